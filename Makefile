@@ -1,0 +1,33 @@
+# The two commands of the README: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps play test bench build-release build-asan fuzz clean
+
+deps:
+	@scripts/install-deps
+
+build-release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+
+play: build-release
+	@scripts/play $(ARGS)
+
+test: build-asan
+	ctest --preset asan -j $(JOBS)
+
+bench: build-release
+	@set -e; for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@set -e; for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus/$$(basename $$f) assets; done
+
+clean:
+	rm -rf build

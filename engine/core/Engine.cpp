@@ -1,0 +1,181 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+
+namespace Gv {
+
+Engine::Engine()
+    : persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", this)),
+      activeScene(std::make_unique<Scene>("Untitled", this)) {
+    persistentScene->Start();
+    activeScene->Start();
+}
+
+Engine::~Engine() {
+    inFrame = false;
+    activeScene->DestroyAll();
+    persistentScene->DestroyAll();
+    routines.StopEverything();
+    activeScene.reset();
+    persistentScene.reset();
+    // Services go in reverse order of addition: later modules may lean on earlier ones.
+    while (!services.empty()) services.pop_back();
+}
+
+void Engine::AddSystem(Phase p, System* system) { systems[static_cast<int>(p)].push_back(system); }
+
+void Engine::RemoveSystem(Phase p, System* system) {
+    auto& list = systems[static_cast<int>(p)];
+    std::replace(list.begin(), list.end(), system, static_cast<System*>(nullptr));
+}
+
+void Engine::RunSystems(Phase p) {
+    phase = p;
+    auto& list = systems[static_cast<int>(p)];
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]) list[i]->Run(*this);
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void Engine::RegisterActive(Component* c) {
+    c->activeIndex = static_cast<int>(activeComponents.size());
+    activeComponents.push_back(c);
+    if (!c->firstRunDone && !c->firstRunQueued) {
+        c->firstRunQueued = true;
+        firstRunQueue.push_back(c->Id());
+    }
+}
+
+void Engine::UnregisterActive(Component* c) {
+    if (c->activeIndex >= 0) {
+        activeComponents[static_cast<size_t>(c->activeIndex)] = nullptr;
+        c->activeIndex = -1;
+        activeDirty = true;
+    }
+}
+
+void Engine::CompactActive() {
+    if (!activeDirty) return;
+    size_t w = 0;
+    for (size_t r = 0; r < activeComponents.size(); ++r) {
+        Component* c = activeComponents[r];
+        if (!c) continue;
+        c->activeIndex = static_cast<int>(w);
+        activeComponents[w++] = c;
+    }
+    activeComponents.resize(w);
+    activeDirty = false;
+}
+
+void Engine::RunFirstRuns() {
+    phase = Phase::FirstRun;
+    // Components activated during this pass get their first run in the same pass.
+    size_t i = 0;
+    for (; i < firstRunQueue.size(); ++i) {
+        auto* c = static_cast<Component*>(HandleTable::Resolve(firstRunQueue[i]));
+        if (!c) continue;
+        if (!c->active) {  // switched off before its first run: it stays queued for when it returns
+            c->firstRunQueued = false;
+            continue;
+        }
+        c->firstRunQueued = false;
+        c->firstRunDone = true;
+        c->OnFirstRun();
+    }
+    firstRunQueue.clear();
+}
+
+void Engine::RunUpdates(bool late) {
+    phase = late ? Phase::LateUpdate : Phase::Update;
+    size_t n = activeComponents.size();  // components activated during the pass wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = activeComponents[i];
+        if (!c || !c->firstRunDone) continue;
+        if (late) c->LateUpdate();
+        else c->Update();
+    }
+    CompactActive();
+}
+
+void Engine::Frame(float realDeltaTime) {
+    inFrame = true;
+    time.unscaledDeltaTime = realDeltaTime;
+    time.deltaTime = realDeltaTime * time.timeScale;
+    time.time += time.deltaTime;
+    time.unscaledTime += realDeltaTime;
+    ++time.frameCount;
+    routines.BeginFrame();
+
+    RunSystems(Phase::Input);
+    RunSystems(Phase::Physics);
+    RunFirstRuns();
+    RunUpdates(false);
+    RunSystems(Phase::Update);
+    phase = Phase::Routines;
+    routines.RunFrameWaits(time.deltaTime, time.unscaledDeltaTime);
+    RunSystems(Phase::Routines);
+    RunSystems(Phase::Tweens);
+    RunSystems(Phase::Simulation);
+    RunUpdates(true);
+    RunSystems(Phase::LateUpdate);
+    RunSystems(Phase::CameraBrain);
+    RunSystems(Phase::Render);
+    phase = Phase::EndOfFrame;
+    routines.RunEndOfFrame();
+    RunSystems(Phase::EndOfFrame);
+    RunDestruction();
+    RunSceneSwitch();
+    inFrame = false;
+}
+
+void Engine::Destroy(SceneObject* object) {
+    if (!object || object->destroying) return;
+    object->destroying = true;
+    destroyQueue.push_back(object->Id());
+}
+
+void Engine::DestroyImmediate(SceneObject* object) {
+    if (!object || !object->scene) return;
+    object->scene->DestroyTree(object);
+}
+
+void Engine::RunDestruction() {
+    // Destruction hooks may ask for more destruction: run until the queue stays empty.
+    for (size_t i = 0; i < destroyQueue.size(); ++i) {
+        auto* o = static_cast<SceneObject*>(HandleTable::Resolve(destroyQueue[i]));
+        if (o && o->scene) o->scene->DestroyTree(o);
+    }
+    destroyQueue.clear();
+    CompactActive();
+}
+
+void Engine::RequestSceneSwitch(std::function<std::unique_ptr<Scene>(Engine&)> build) {
+    pendingScene = std::move(build);
+}
+
+void Engine::RunSceneSwitch() {
+    if (!pendingScene) return;
+    auto build = std::move(pendingScene);
+    pendingScene = nullptr;
+    std::unique_ptr<Scene> next = build(*this);
+    if (next) SwitchSceneNow(std::move(next));
+}
+
+void Engine::SwitchSceneNow(std::unique_ptr<Scene> scene) {
+    std::unique_ptr<Scene> old = std::move(activeScene);
+    old->DestroyAll();
+    old.reset();
+    CompactActive();
+    activeScene = std::move(scene);
+    activeScene->Start();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    for (Scene* s : {persistentScene.get(), activeScene.get()})
+        for (size_t i = 0; i < s->RootObjects().size(); ++i) s->RootObjects()[i]->BroadcastApplicationPause(paused);
+}
+
+}  // namespace Gv

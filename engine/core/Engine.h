@@ -1,0 +1,140 @@
+#pragma once
+// The engine: one frame loop of named phases, the running scenes, time, routines, the log and the
+// services that engine modules add (physics, navigation, tweens, pool, rendering...).
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace Gv {
+
+class Component;
+class SceneObject;
+
+/// The phases of one frame, in order.
+enum class Phase {
+    Input,        // pointer and window events are dispatched
+    Physics,      // fixed physics steps, trigger contacts reported
+    FirstRun,     // first-run hooks
+    Update,       // frame updates (systems here run after the components)
+    Routines,     // routines waiting for the next frame or for seconds (systems run after them)
+    Tweens,
+    Simulation,   // animators, navigation agents, particles
+    LateUpdate,   // late updates (systems run after the components)
+    CameraBrain,  // virtual-camera brain
+    Render,
+    EndOfFrame,   // routines waiting for the end of the frame (systems run after them)
+    Count
+};
+
+/// A per-frame step of an engine module.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void Run(Engine& engine) = 0;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& GetLog() { return log; }
+    Time& GetTime() { return time; }
+    const Time& GetTime() const { return time; }
+    RoutineScheduler& Routines() { return routines; }
+    Random& GetRandom() { return random; }
+    Clock& GetClock() { return clock; }
+
+    /// The scene being played.
+    Scene& ActiveScene() { return *activeScene; }
+    /// Objects that survive scene loads live here.
+    Scene& PersistentScene() { return *persistentScene; }
+
+    /// Runs one frame with the given real time step, in seconds.
+    void Frame(float realDeltaTime);
+    /// The phase being run, for checks.
+    Phase CurrentPhase() const { return phase; }
+    bool InFrame() const { return inFrame; }
+
+    void AddSystem(Phase phase, System* system);
+    void RemoveSystem(Phase phase, System* system);
+
+    /// Adds an owned service, found again by its type.
+    template <typename T>
+    T& AddService(std::unique_ptr<T> service) {
+        T& ref = *service;
+        services.push_back({std::type_index(typeid(T)), std::shared_ptr<void>(std::move(service))});
+        return ref;
+    }
+    template <typename T, typename... A>
+    T& EmplaceService(A&&... args) {
+        return AddService(std::make_unique<T>(std::forward<A>(args)...));
+    }
+    /// The service of type T, or null. Look it up once and keep it; not meant for every frame.
+    template <typename T>
+    T* Get() const {
+        for (const auto& s : services)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
+        return nullptr;
+    }
+
+    /// Destroys an object at the end of the frame; it stays usable until then.
+    void Destroy(SceneObject* object);
+    /// Destroys an object now (editor-style commands, tests).
+    void DestroyImmediate(SceneObject* object);
+    /// Replaces the active scene at the end of the frame with the one `build` returns.
+    void RequestSceneSwitch(std::function<std::unique_ptr<Scene>(Engine&)> build);
+    /// Replaces the active scene now (outside a frame: start-up and tests).
+    void SwitchSceneNow(std::unique_ptr<Scene> scene);
+    /// Raises the application-pause hook on every object of both scenes.
+    void SendApplicationPause(bool paused);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void RegisterActive(Component* c);
+    void UnregisterActive(Component* c);
+    void RunSystems(Phase p);
+    void RunFirstRuns();
+    void RunUpdates(bool late);
+    void RunDestruction();
+    void RunSceneSwitch();
+    void CompactActive();
+
+    struct ServiceEntry {
+        std::type_index type;
+        std::shared_ptr<void> ptr;
+    };
+
+    Log log;
+    Time time;
+    Random random;
+    Clock clock;
+    RoutineScheduler routines{log};
+    std::vector<ServiceEntry> services;  // destroyed after the scenes (declared before them)
+    std::vector<System*> systems[static_cast<int>(Phase::Count)];
+    std::unique_ptr<Scene> persistentScene;
+    std::unique_ptr<Scene> activeScene;
+    std::vector<Component*> activeComponents;  // null slots are compacted after each pass
+    std::vector<ObjectId> firstRunQueue;
+    std::vector<ObjectId> destroyQueue;
+    std::function<std::unique_ptr<Scene>(Engine&)> pendingScene;
+    Phase phase = Phase::Input;
+    bool inFrame = false;
+    bool activeDirty = false;
+};
+
+}  // namespace Gv

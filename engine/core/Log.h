@@ -1,0 +1,47 @@
+#pragma once
+// The engine log: info, warnings, errors and exceptions, kept for tests to read and written to sinks.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Gv {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+struct LogEntry {
+    LogLevel level;
+    std::string message;
+};
+
+class Log {
+public:
+    /// Writes every entry to stderr (on by default) and, when set, to a file.
+    void SetEcho(bool toStderr) { echo = toStderr; }
+    bool OpenFile(const std::string& path);
+    ~Log();
+
+    void Info(std::string_view message) { Write(LogLevel::Info, message); }
+    void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+    void Error(std::string_view message) { Write(LogLevel::Error, message); }
+    void Exception(std::string_view message) { Write(LogLevel::Exception, message); }
+    void Write(LogLevel level, std::string_view message);
+
+    const std::vector<LogEntry>& Entries() const { return entries; }
+    /// Entries of one level, in order.
+    std::vector<std::string> Messages(LogLevel level) const;
+    /// True when some entry of the level contains `text`.
+    bool Contains(LogLevel level, std::string_view text) const;
+    size_t Count(LogLevel level) const;
+    void Clear() { entries.clear(); }
+
+    static const char* LevelName(LogLevel level);
+
+private:
+    std::vector<LogEntry> entries;
+    bool echo = true;
+    std::FILE* file = nullptr;
+};
+
+}  // namespace Gv

@@ -1,0 +1,227 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+namespace Gv {
+
+SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
+
+SceneObject::~SceneObject() = default;
+
+Engine* SceneObject::GetEngine() const { return scene ? scene->GetEngine() : nullptr; }
+
+SceneObject* SceneObject::Root() {
+    SceneObject* o = this;
+    while (o->parent) o = o->parent;
+    return o;
+}
+
+bool SceneObject::LookupActive() const {
+    if (scene && scene->Running()) return activeInHierarchy;
+    for (const SceneObject* o = this; o; o = o->parent)
+        if (!o->activeSelf) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool on) {
+    if (activeSelf == on) return;
+    activeSelf = on;
+    RefreshActivity();
+}
+
+void SceneObject::RefreshActivity() {
+    bool should = activeSelf && !destroying && scene && scene->Running() && (!parent || parent->activeInHierarchy);
+    if (should == activeInHierarchy) return;
+    activeInHierarchy = should;
+    if (should) ActivateComponents();
+    else DeactivateComponents();
+    // Hooks may have changed this object's state again; children follow what it is now.
+    for (size_t i = 0; i < children.size(); ++i) children[i]->RefreshActivity();
+}
+
+void SceneObject::ActivateComponents() {
+    Engine* engine = GetEngine();
+    for (size_t i = 0; i < components.size() && activeInHierarchy; ++i) {
+        Component* c = components[i].get();
+        if (!c->created) {
+            c->created = true;
+            c->OnCreate();
+            if (!activeInHierarchy || i >= components.size() || components[i].get() != c) continue;
+        }
+        if (c->enabled && !c->active) {
+            c->active = true;
+            engine->RegisterActive(c);
+            c->OnActivate();
+        }
+    }
+}
+
+void SceneObject::DeactivateComponents() {
+    Engine* engine = GetEngine();
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (engine && c->routineCount > 0) engine->Routines().StopAll(c);
+        if (c->active) {
+            c->active = false;
+            engine->UnregisterActive(c);
+            c->OnDeactivate();
+        }
+    }
+}
+
+Component* SceneObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object = this;
+    components.push_back(std::move(c));
+    if (activeInHierarchy) {
+        raw->created = true;
+        raw->OnCreate();
+        if (activeInHierarchy && raw->enabled && !raw->active) {
+            raw->active = true;
+            GetEngine()->RegisterActive(raw);
+            raw->OnActivate();
+        }
+    }
+    return raw;
+}
+
+int SceneObject::SiblingIndex() const {
+    const auto& list = parent ? parent->children : (scene ? scene->roots : children);
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    auto* list = parent ? &parent->children : (scene ? &scene->roots : nullptr);
+    if (!list) return;
+    auto it = std::find(list->begin(), list->end(), this);
+    if (it == list->end()) return;
+    list->erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list->size()));
+    list->insert(list->begin() + index, this);
+}
+
+void SceneObject::SetAsLastSibling() {
+    auto* list = parent ? &parent->children : (scene ? &scene->roots : nullptr);
+    if (list) SetSiblingIndex(static_cast<int>(list->size()));
+}
+
+void SceneObject::DetachFromParent() {
+    if (parent) {
+        auto& sib = parent->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        parent = nullptr;
+    } else if (scene) {
+        scene->RemoveRoot(this);
+    }
+}
+
+void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
+    if (newParent == parent) return;
+    if (newParent && (newParent == this || newParent->IsChildOf(this))) return;  // no cycles
+    Vector3 wp = Position();
+    Quaternion wr = Rotation();
+    Vector3 ws = LossyScale();
+    DetachFromParent();
+    if (newParent) {
+        parent = newParent;
+        newParent->children.push_back(this);
+        if (newParent->scene != scene && newParent->scene && scene) scene->MoveTreeTo(this, *newParent->scene);
+    } else if (scene) {
+        scene->AddRoot(this);
+    }
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    RefreshActivity();
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+    const SceneObject* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const SceneObject* next = nullptr;
+        for (auto* ch : cur->children)
+            if (ch->name == part) {
+                next = ch;
+                break;
+            }
+        cur = next;
+    }
+    return const_cast<SceneObject*>(cur);
+}
+
+std::string SceneObject::PathFrom(const SceneObject* ancestor) const {
+    std::string path;
+    for (const SceneObject* o = this; o && o != ancestor; o = o->parent) path = path.empty() ? o->name : o->name + "/" + path;
+    return path;
+}
+
+bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
+    for (const SceneObject* o = this; o; o = o->parent)
+        if (o == ancestor) return true;
+    return false;
+}
+
+Vector3 SceneObject::Position() const {
+    return parent ? parent->LocalToWorldMatrix().MultiplyPoint(localPosition) : localPosition;
+}
+
+void SceneObject::SetPosition(Vector3 p) {
+    localPosition = parent ? parent->WorldToLocalMatrix().MultiplyPoint(p) : p;
+}
+
+Quaternion SceneObject::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
+
+void SceneObject::SetRotation(Quaternion q) {
+    localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
+}
+
+void SceneObject::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 SceneObject::LossyScale() const {
+    return parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+}
+
+Matrix4x4 SceneObject::LocalToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    return parent ? parent->LocalToWorldMatrix() * local : local;
+}
+
+void SceneObject::LookAt(Vector3 worldPoint, Vector3 up) {
+    Vector3 d = worldPoint - Position();
+    if (d.SqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(d, up));
+}
+
+void SceneObject::DontDestroyOnLoad() {
+    SceneObject* root = Root();
+    root->survivesLoads = true;
+    Engine* e = GetEngine();
+    if (e && root->scene && root->scene != &e->PersistentScene()) root->scene->MoveTreeTo(root, e->PersistentScene());
+}
+
+void SceneObject::BroadcastApplicationPause(bool paused) {
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i]->active) components[i]->OnApplicationPause(paused);
+    for (size_t i = 0; i < children.size(); ++i) children[i]->BroadcastApplicationPause(paused);
+}
+
+void SceneObject::SendTriggerEnter(Collider& other) {
+    for (size_t i = 0; i < components.size(); ++i)
+        if (components[i]->active) components[i]->OnTriggerEnter(other);
+}
+
+}  // namespace Gv

@@ -1,0 +1,28 @@
+#pragma once
+// Frame timing: game and real time steps, the global time scale, frame count and device play settings.
+#include <cstdint>
+
+namespace Gv {
+
+struct Time {
+    /// Game time step of this frame: the real step times the time scale.
+    float deltaTime = 0;
+    /// Real time step of this frame.
+    float unscaledDeltaTime = 0;
+    /// Global scale of game time; survives scene loads.
+    float timeScale = 1;
+    /// Game seconds since start, at the start of this frame.
+    double time = 0;
+    /// Real seconds since start, at the start of this frame.
+    double unscaledTime = 0;
+    /// Frames begun so far; the first frame is 1.
+    int64_t frameCount = 0;
+    /// Physics step, in game seconds.
+    float fixedDeltaTime = 0.02f;
+    /// Frame rate the window loop aims for; -1 means the display's own.
+    int targetFrameRate = -1;
+    /// With multi-touch off only one pointer is tracked.
+    bool multiTouchEnabled = true;
+};
+
+}  // namespace Gv

@@ -1,0 +1,72 @@
+#include "engine/data/Resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace Gv {
+
+Resources::Resources(std::string r, Log& l) : root(std::move(r)), log(l) {}
+
+std::string Resources::FullPath(const std::string& relative) const { return root + "/" + relative; }
+
+bool Resources::Exists(const std::string& relative) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(FullPath(relative), ec);
+}
+
+std::optional<std::string> Resources::ReadFile(const std::string& relative, std::string* error) const {
+    // Resource paths are names inside the root: no absolute paths, no climbing out of it.
+    if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos) {
+        if (error) *error = relative + ": not a resource path";
+        return std::nullopt;
+    }
+    std::ifstream in(FullPath(relative), std::ios::binary);
+    if (!in) {
+        if (error) *error = relative + ": no such resource under " + root;
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void Resources::LogError(const std::string& message) const { log.Error(message); }
+
+bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, void* object, std::string& error) {
+    auto text = ReadFile(path + ".json", &error);
+    if (!text) return false;
+    Json json = Json::parse(*text, nullptr, false);
+    ReadContext ctx(path + ".json", this);
+    try {
+        if (json.is_discarded()) ctx.Fail("", "malformed JSON");
+        if (!json.is_object()) ctx.Fail("", "expected an object of type " + type.name);
+        if (json.contains("type") && json["type"] != type.name)
+            ctx.Fail("type", "expected type " + type.name + ", found " + json["type"].dump());
+        type.ReadAll(object, json, ctx, {"type"});
+        ctx.RunDeferred();
+    } catch (const LoadError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<TextAsset> TextAsset::LoadAsset(Resources& r, const std::string& path, std::string& error) {
+    std::string file = path.find('.') == std::string::npos ? path + ".txt" : path;
+    auto text = r.ReadFile(file, &error);
+    if (!text) return nullptr;
+    auto t = std::make_shared<TextAsset>();
+    t->text = std::move(*text);
+    return t;
+}
+
+std::string DefaultAssetRoot() {
+    if (const char* env = std::getenv("GRAVELIN_ASSETS"); env && *env) return env;
+    return GRAVELIN_ASSETS_DIR;
+}
+
+}  // namespace Gv

@@ -1,0 +1,103 @@
+#pragma once
+// The resource loader: assets under the resource root, loaded by path without extension
+// ("Prefabs/Levels/Level01") and cached. An asset type T offers
+//   static std::shared_ptr<T> LoadAsset(Resources&, const std::string& path, std::string& error);
+// plain reflected records load from "<path>.json" without that.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <utility>
+
+#include "engine/data/Reflection.h"
+
+namespace Gv {
+
+class Log;
+
+/// A resource reference held in a field: its path and the loaded asset.
+template <typename T>
+struct AssetRef {
+    std::string path;
+    std::shared_ptr<T> asset;
+    T* operator->() const { return asset.get(); }
+    T* Get() const { return asset.get(); }
+    explicit operator bool() const { return static_cast<bool>(asset); }
+};
+
+/// A text resource ("<path>.txt", or any file given with its extension).
+struct TextAsset {
+    std::string text;
+    static std::shared_ptr<TextAsset> LoadAsset(class Resources& r, const std::string& path, std::string& error);
+};
+
+class Resources {
+public:
+    /// `root` is the resource folder; `log` receives load failures.
+    Resources(std::string root, Log& log);
+
+    const std::string& Root() const { return root; }
+    Log& GetLog() const { return log; }
+    /// The file's full path under the root.
+    std::string FullPath(const std::string& relative) const;
+    /// The file's bytes, or nothing (with `error` set) when it cannot be read. Safe on any thread.
+    std::optional<std::string> ReadFile(const std::string& relative, std::string* error = nullptr) const;
+    bool Exists(const std::string& relative) const;
+
+    /// Loads (or finds in the cache) the asset of type T at `path`. On failure returns null, sets
+    /// `error` when given and logs the error.
+    template <typename T>
+    std::shared_ptr<T> Load(const std::string& path, std::string* error = nullptr) {
+        auto key = std::make_pair(std::type_index(typeid(T)), path);
+        if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<T>(it->second);
+        if (loading.count(key)) {
+            return Fail<T>(path + ": refers to itself through its own references", error);
+        }
+        std::string err;
+        loading[key] = true;
+        std::shared_ptr<T> asset;
+        if constexpr (requires(Resources& r, const std::string& p, std::string& e) { T::LoadAsset(r, p, e); }) {
+            asset = T::LoadAsset(*this, path, err);
+        } else {
+            static_assert(Reflected<T>, "asset type needs LoadAsset or Reflect");
+            asset = LoadRecord<T>(path, err);
+        }
+        loading.erase(key);
+        if (!asset) return Fail<T>(err, error);
+        cache[key] = asset;
+        return asset;
+    }
+
+    /// A reflected record from "<path>.json": {"type": "Name", fields...}.
+    template <typename T>
+    std::shared_ptr<T> LoadRecord(const std::string& path, std::string& error) {
+        auto obj = std::make_shared<T>();
+        if (!ReadRecordFile(path, TypeOf<T>(), obj.get(), error)) return nullptr;
+        return obj;
+    }
+
+    /// Drops every cached asset.
+    void ClearCache() { cache.clear(); }
+
+private:
+    template <typename T>
+    std::shared_ptr<T> Fail(const std::string& message, std::string* error) {
+        if (error) *error = message;
+        LogError(message);
+        return nullptr;
+    }
+    void LogError(const std::string& message) const;
+    bool ReadRecordFile(const std::string& path, const TypeInfo& type, void* object, std::string& error);
+
+    std::string root;
+    Log& log;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    std::map<std::pair<std::type_index, std::string>, bool> loading;
+};
+
+/// The resource root: $GRAVELIN_ASSETS when set, else the assets/ folder of the source tree.
+std::string DefaultAssetRoot();
+
+}  // namespace Gv
