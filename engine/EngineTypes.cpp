@@ -1,5 +1,8 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/data/Reflection.h"
+#include "engine/render/Camera.h"
+
 namespace Gv {
 
 void RegisterEngineTypes() {
@@ -7,6 +10,7 @@ void RegisterEngineTypes() {
     if (done) return;
     done = true;
     // Each engine module registers its component types here, one line per module.
+    TypeRegistry::Register<Camera>();
 }
 
 }  // namespace Gv

@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
 namespace Gv {
@@ -56,6 +57,7 @@ public:
     RoutineScheduler& Routines() { return routines; }
     Random& GetRandom() { return random; }
     Clock& GetClock() { return clock; }
+    Screen& GetScreen() { return screen; }
 
     /// The scene being played.
     Scene& ActiveScene() { return *activeScene; }
@@ -123,6 +125,7 @@ private:
     Time time;
     Random random;
     Clock clock;
+    Screen screen;
     RoutineScheduler routines{log};
     std::vector<ServiceEntry> services;  // destroyed after the scenes (declared before them)
     std::vector<System*> systems[static_cast<int>(Phase::Count)];

@@ -148,6 +148,13 @@ struct Matrix4x4 {
     const float* Data() const { return &m[0][0]; }
 };
 
+/// A half-line from `origin` along the unit `direction`.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction{0, 0, 1};
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Color32;
 
 /// Linear RGBA colour with float channels in 0..1.

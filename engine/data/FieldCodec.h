@@ -214,7 +214,7 @@ struct FieldCodec<AssetRef<T>> {
         if (!ctx.GetResources()) ctx.Fail(f, "no resource loader to load '" + v.get<std::string>() + "'");
         out.path = v.get<std::string>();
         std::string error;
-        out.asset = ctx.GetResources()->template Load<T>(out.path, &error);
+        out.asset = LoadResource<T>(ctx.GetResources(), out.path, &error);
         if (!out.asset) ctx.Fail(f, error);
     }
     static Json Write(const AssetRef<T>& r) { return r.path.empty() ? Json(nullptr) : Json(r.path); }

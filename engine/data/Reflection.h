@@ -31,6 +31,20 @@ using Json = nlohmann::ordered_json;
 class Resources;
 class SceneObject;
 
+/// A resource reference held in a field: its path and the loaded asset.
+template <typename T>
+struct AssetRef {
+    std::string path;
+    std::shared_ptr<T> asset;
+    T* operator->() const { return asset.get(); }
+    T* Get() const { return asset.get(); }
+    explicit operator bool() const { return static_cast<bool>(asset); }
+};
+
+/// Loads a resource through the loader (defined with Resources).
+template <typename T>
+std::shared_ptr<T> LoadResource(Resources* resources, const std::string& path, std::string* error);
+
 /// Bad data: names the file, the path inside it and the field.
 class LoadError : public std::runtime_error {
 public:
@@ -185,3 +199,6 @@ private:
 #define GRAVELIN_RECORD(ClassName) \
 public:                            \
     static constexpr const char* TypeName = #ClassName;
+
+// Every user of reflection needs the field codecs.
+#include "engine/data/FieldCodec.h"

@@ -17,16 +17,6 @@ namespace Gv {
 
 class Log;
 
-/// A resource reference held in a field: its path and the loaded asset.
-template <typename T>
-struct AssetRef {
-    std::string path;
-    std::shared_ptr<T> asset;
-    T* operator->() const { return asset.get(); }
-    T* Get() const { return asset.get(); }
-    explicit operator bool() const { return static_cast<bool>(asset); }
-};
-
 /// A text resource ("<path>.txt", or any file given with its extension).
 struct TextAsset {
     std::string text;
@@ -96,6 +86,11 @@ private:
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::map<std::pair<std::type_index, std::string>, bool> loading;
 };
+
+template <typename T>
+std::shared_ptr<T> LoadResource(Resources* resources, const std::string& path, std::string* error) {
+    return resources->Load<T>(path, error);
+}
 
 /// The resource root: $GRAVELIN_ASSETS when set, else the assets/ folder of the source tree.
 std::string DefaultAssetRoot();
