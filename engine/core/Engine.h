@@ -92,6 +92,13 @@ public:
         return nullptr;
     }
 
+    /// The service of type T, made with its default constructor on first use.
+    template <typename T>
+    T& Service() {
+        if (T* s = Get<T>()) return *s;
+        return EmplaceService<T>();
+    }
+
     /// Destroys an object at the end of the frame; it stays usable until then.
     void Destroy(SceneObject* object);
     /// Destroys an object now (editor-style commands, tests).
