@@ -1,6 +1,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/data/Reflection.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
 
 namespace Gv {
@@ -11,6 +12,7 @@ void RegisterEngineTypes() {
     done = true;
     // Each engine module registers its component types here, one line per module.
     TypeRegistry::Register<Camera>();
+    TypeRegistry::Register<PooledObject>();
 }
 
 }  // namespace Gv

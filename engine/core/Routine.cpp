@@ -69,6 +69,7 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
     if (!s->IsRunning(h)) return false;  // finished at once: carry on without waiting
     s->SetWait(promise->slot, WaitKind::Routine, 0);
     s->slots[promise->slot].child = h;
+    s->slots[childSlot].parent = {promise->slot, s->slots[promise->slot].generation};
     return true;
 }
 
@@ -103,6 +104,7 @@ uint32_t RoutineScheduler::Adopt(Routine::CoHandle h, Component* owner) {
     s.elapsed = 0;
     s.seconds = 0;
     s.child = {};
+    s.parent = {};
     s.live = true;
     s.running = false;
     s.stopRequested = false;
@@ -138,7 +140,14 @@ void RoutineScheduler::Resume(uint32_t idx) {
     h.resume();
     Slot& s = slots[idx];  // the vector may have grown while the routine ran
     s.running = false;
-    if (h.done() || s.stopRequested) Finish(idx);
+    if (!h.done() && !s.stopRequested) return;
+    bool completed = h.done();
+    RoutineHandle parent = s.parent;
+    Finish(idx);
+    // A routine waiting for this one carries on at once, in the same pass.
+    if (completed && IsRunning(parent) && !slots[parent.index].running &&
+        slots[parent.index].kind == WaitKind::Routine)
+        Resume(parent.index);
 }
 
 void RoutineScheduler::Finish(uint32_t idx) {

@@ -129,6 +129,7 @@ private:
         float seconds = 0;
         uint64_t seq = 0;
         RoutineHandle child;
+        RoutineHandle parent;  // a routine waiting for this one to end
         uint32_t generation = 1;
         WaitKind kind = WaitKind::None;
         bool live = false;

@@ -1,0 +1,98 @@
+#include "engine/pool/ObjectPool.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/data/Template.h"
+
+namespace Gv {
+
+namespace {
+uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+}  // namespace
+
+ObjectPool::ObjectPool(Engine& e) : engine(e) { engine.AddSystem(Phase::Update, this); }
+
+ObjectPool::~ObjectPool() { engine.RemoveSystem(Phase::Update, this); }
+
+SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Quaternion rotation, SceneObject* parent) {
+    auto& list = kept[Key(original.Id())];
+    while (!list.empty()) {
+        SceneObject* o = list.back().Get();
+        list.pop_back();
+        if (!o || o->IsDestroying()) continue;  // gone with its scene
+        auto* mark = o->GetComponent<PooledObject>();
+        if (!mark || !mark->inPool) continue;
+        mark->inPool = false;
+        if (parent && o->Parent() != parent) o->SetParent(parent, false);
+        o->SetPosition(position);
+        o->SetRotation(rotation);
+        o->SetActive(true);
+        return o;
+    }
+    SceneObject* o = Instantiate(engine, original, position, rotation, parent);
+    auto* mark = o->GetComponent<PooledObject>();
+    if (!mark) mark = o->AddComponent<PooledObject>();
+    mark->original = original.Id();
+    if (!o->ActiveSelf()) o->SetActive(true);
+    return o;
+}
+
+void ObjectPool::Despawn(SceneObject* object) {
+    if (!object) return;
+    auto* mark = object->GetComponent<PooledObject>();
+    if (!mark) {
+        engine.Destroy(object);
+        return;
+    }
+    if (mark->inPool) return;  // already kept
+    mark->inPool = true;
+    object->SetActive(false);
+    kept[Key(mark->original)].push_back(object);
+}
+
+void ObjectPool::Despawn(SceneObject* object, float delay) {
+    if (!object) return;
+    for (auto& d : delayed)
+        if (d.object == object) {
+            d.remaining = delay;
+            return;
+        }
+    delayed.push_back({object, delay});
+}
+
+size_t ObjectPool::KeptCount(const SceneObject& original) const {
+    auto it = kept.find(Key(original.Id()));
+    if (it == kept.end()) return 0;
+    size_t n = 0;
+    for (const auto& h : it->second) n += static_cast<bool>(h);
+    return n;
+}
+
+void ObjectPool::Prewarm(const SceneObject& original, int count) {
+    std::vector<SceneObject*> made;
+    for (int i = 0; i < count; ++i) made.push_back(Spawn(original, {}, {}));
+    for (auto* o : made) Despawn(o);
+    kept[Key(original.Id())].reserve(static_cast<size_t>(count) * 2);
+}
+
+void ObjectPool::Run(Engine& e) {
+    float dt = e.GetTime().deltaTime;
+    for (size_t i = 0; i < delayed.size();) {
+        Delayed& d = delayed[i];
+        d.remaining -= dt;
+        if (!d.object) {
+            delayed[i] = delayed.back();
+            delayed.pop_back();
+            continue;
+        }
+        if (d.remaining <= 0) {
+            SceneObject* o = d.object.Get();
+            delayed[i] = delayed.back();
+            delayed.pop_back();
+            Despawn(o);
+            continue;
+        }
+        ++i;
+    }
+}
+
+}  // namespace Gv
