@@ -19,6 +19,11 @@ SceneLoader::~SceneLoader() {
         if (l->worker.joinable()) l->worker.join();
 }
 
+SceneLoader& SceneLoader::Of(Engine& e) {
+    if (auto* l = e.Get<SceneLoader>()) return *l;
+    return e.EmplaceService<SceneLoader>(e, *e.Get<Resources>());
+}
+
 std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, const Json& json) {
     auto scene = std::make_unique<Scene>(name, &engine);
     ReadContext ctx("Scenes/" + name + ".json", &resources);

@@ -47,6 +47,8 @@ class SceneLoader : public System {
 public:
     SceneLoader(Engine& engine, Resources& resources);
     ~SceneLoader() override;
+    /// The engine's scene loader, made on first use (needs the engine's Resources service).
+    static SceneLoader& Of(Engine& engine);
 
     /// Builds the scene now and switches to it at the end of the frame. A scene that does not load
     /// is reported in the log, changes nothing and returns false.

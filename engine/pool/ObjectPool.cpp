@@ -13,6 +13,11 @@ ObjectPool::ObjectPool(Engine& e) : engine(e) { engine.AddSystem(Phase::Update, 
 
 ObjectPool::~ObjectPool() { engine.RemoveSystem(Phase::Update, this); }
 
+ObjectPool& ObjectPool::Of(Engine& e) {
+    if (auto* p = e.Get<ObjectPool>()) return *p;
+    return e.EmplaceService<ObjectPool>(e);
+}
+
 SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Quaternion rotation, SceneObject* parent) {
     auto& list = kept[Key(original.Id())];
     while (!list.empty()) {
@@ -84,7 +89,7 @@ void ObjectPool::Run(Engine& e) {
             delayed.pop_back();
             continue;
         }
-        if (d.remaining <= 0) {
+        if (d.remaining <= 1e-5f) {  // same tolerance as routine waits
             SceneObject* o = d.object.Get();
             delayed[i] = delayed.back();
             delayed.pop_back();

@@ -24,6 +24,8 @@ class ObjectPool : public System {
 public:
     explicit ObjectPool(Engine& engine);
     ~ObjectPool() override;
+    /// The engine's pool, made on first use.
+    static ObjectPool& Of(Engine& engine);
 
     /// A switched-on copy of `original` at a world pose (under `parent` when given): a kept one when
     /// there is one, else a new copy. Its activation hooks have run when it returns.

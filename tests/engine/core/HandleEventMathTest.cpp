@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "support/TestEngine.h"
+
+namespace Gv::Tests {
+namespace {
+
+TEST(Handles, ExpireWithTheirTargetAndStayExpiredWhenTheSlotIsReused) {
+    TestEngine t;
+    SceneObject* a = t.Create("A");
+    Handle<SceneObject> h = a;
+    t.engine().DestroyImmediate(a);
+    EXPECT_FALSE(h);
+    SceneObject* b = t.Create("B");  // likely reuses the freed slot
+    EXPECT_FALSE(h);
+    EXPECT_EQ(h.Get(), nullptr);
+    EXPECT_EQ(Handle<SceneObject>(b).Get(), b);
+    EXPECT_FALSE(Handle<SceneObject>());
+}
+
+struct Listener {
+    std::vector<std::string>* out;
+    std::string name;
+    void On(int v) { out->push_back(name + std::to_string(v)); }
+    void OnSender(Sender s, const EventArgs&) { out->push_back(name + (s ? "+sender" : "")); }
+};
+
+TEST(Events, HandlersRunInSubscriptionOrderAndRemovalFindsTheSamePair) {
+    std::vector<std::string> out;
+    Listener a{&out, "a"}, b{&out, "b"};
+    Event<int> e;
+    e.Subscribe<&Listener::On>(&a);
+    e.Subscribe<&Listener::On>(&b);
+    e.Subscribe<&Listener::On>(&a);
+    e.Invoke(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1", "b1", "a1"}));
+    out.clear();
+    e.Unsubscribe<&Listener::On>(&a);  // the last subscription of that pair
+    e.Unsubscribe<&Listener::On>(&b);
+    e.Unsubscribe<&Listener::On>(&b);  // not there any more: nothing happens
+    e.Invoke(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"a2"}));
+    EXPECT_EQ(e.Count(), 1u);
+}
+
+struct SelfRemover {
+    Event<int>* e;
+    std::vector<std::string>* out;
+    Listener* other;
+    void On(int v) {
+        out->push_back("r");
+        e->Unsubscribe<&SelfRemover::On>(this);
+        e->Unsubscribe<&Listener::On>(other);
+        e->Subscribe<&Listener::On>(other);  // added while raising: not called this time
+    }
+};
+
+TEST(Events, ChangesWhileRaisingTakeEffectForTheNextRaise) {
+    std::vector<std::string> out;
+    Event<int> e;
+    Listener l{&out, "l"};
+    SelfRemover r{&e, &out, &l};
+    e.Subscribe<&SelfRemover::On>(&r);
+    e.Subscribe<&Listener::On>(&l);
+    e.Invoke(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"r"}));
+    e.Invoke(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"r", "l2"}));
+}
+
+TEST(Events, SenderAndArgumentsShape) {
+    std::vector<std::string> out;
+    Listener l{&out, "l"};
+    EventHandler<EventArgs> e;
+    e.Subscribe<&Listener::OnSender>(&l);
+    int sender = 0;
+    e.Invoke(&sender, EventArgs{});
+    EXPECT_EQ(out, (std::vector<std::string>{"l+sender"}));
+}
+
+void ExpectNear(Vector3 a, Vector3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(Math, AxisAndAngleConventions) {
+    // A positive angle about Y turns forward to the right; about X tilts it down.
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::Forward(), Vector3::Right());
+    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::Forward(), Vector3::Down());
+    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::Right(), Vector3::Up());
+    // Applied Z, then X, then Y.
+    Quaternion q = Quaternion::Euler(30, 40, 50);
+    Quaternion zxy = Quaternion::AngleAxis(40, Vector3::Up()) * Quaternion::AngleAxis(30, Vector3::Right()) *
+                     Quaternion::AngleAxis(50, Vector3::Forward());
+    ExpectNear(q * Vector3{1, 2, 3}, zxy * Vector3{1, 2, 3});
+    ExpectNear(q.EulerAngles(), {30, 40, 50});
+    ExpectNear(Quaternion::Euler(-10, -20, 0).EulerAngles(), {350, 340, 0});
+}
+
+TEST(Math, LookAndFromToRotations) {
+    Vector3 dir = Vector3{1, -1, 2}.Normalized();
+    ExpectNear(Quaternion::LookRotation(dir) * Vector3::Forward(), dir);
+    Vector3 up = Quaternion::LookRotation(dir) * Vector3::Up();
+    EXPECT_GT(up.y, 0);
+    EXPECT_NEAR(Vector3::Dot(up, dir), 0, 1e-5f);
+    ExpectNear(Quaternion::FromToRotation(Vector3::Up(), dir) * Vector3::Up(), dir);
+    ExpectNear(Quaternion::FromToRotation(Vector3::Up(), Vector3::Down()) * Vector3::Up(), Vector3::Down());
+    ExpectNear(Quaternion::Inverse(Quaternion::Euler(10, 20, 30)) * (Quaternion::Euler(10, 20, 30) * dir), dir);
+}
+
+TEST(Math, TransformsComposeDownTheHierarchy) {
+    TestEngine t;
+    SceneObject* parent = t.Create("P");
+    parent->SetLocalPosition({1, 0, 0});
+    parent->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    parent->SetLocalScale({2, 2, 2});
+    SceneObject* child = t.Create("C", parent);
+    child->SetLocalPosition({0, 0, 1});
+    ExpectNear(child->Position(), {3, 0, 0});
+    ExpectNear(child->Forward(), Vector3::Right());
+    child->SetPosition({1, 4, 0});
+    ExpectNear(child->LocalPosition(), {0, 2, 0});
+    ExpectNear(parent->InverseTransformPoint(child->Position()), child->LocalPosition());
+    child->SetParent(nullptr);  // world pose kept
+    ExpectNear(child->Position(), {1, 4, 0});
+}
+
+TEST(Math, ColoursConvertBetweenForms) {
+    float h, s, v;
+    Color::RGBToHSV(Color(1, 0.5f, 0), h, s, v);
+    EXPECT_NEAR(h, 30.0f / 360.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(s, 1);
+    EXPECT_FLOAT_EQ(v, 1);
+    Color back = Color::HSVToRGB(h, s, v);
+    EXPECT_NEAR(back.g, 0.5f, 1e-5f);
+    EXPECT_EQ(Color32(Color(1, 0.5f, 0, 1)), Color32(255, 128, 0, 255));
+    EXPECT_EQ(Color32::Lerp({0, 0, 0, 0}, {200, 100, 50, 250}, 0.5f), Color32(100, 50, 25, 125));
+}
+
+TEST(RandomNumbers, StayInRangeAndRepeatForASeed) {
+    Random a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        int x = a.Range(-3, 4);
+        EXPECT_GE(x, -3);
+        EXPECT_LT(x, 4);
+        EXPECT_EQ(x, b.Range(-3, 4));
+        float f = a.Range(-0.5f, 0.5f);
+        EXPECT_GE(f, -0.5f);
+        EXPECT_LE(f, 0.5f);
+        b.Range(-0.5f, 0.5f);
+    }
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(Calendar, DateTimesRoundTripThroughUnixTime) {
+    DateTime d{2026, 12, 23, 13, 49, 24, 250};
+    EXPECT_DOUBLE_EQ(d.ToUnixSeconds(), 1798033764.25);
+    EXPECT_EQ(DateTime::FromUnixSeconds(1798033764.25), d);
+    EXPECT_EQ(DateTime::FromUnixSeconds(0), (DateTime{1970, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(DateTime::FromUnixSeconds(951782400), (DateTime{2000, 2, 29, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace Gv::Tests
