@@ -27,7 +27,9 @@ bench: build-release
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	@set -e; for f in build/fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-60} fuzz/corpus/$$(basename $$f) assets; done
+	@set -e; for f in build/fuzz/fuzz/fuzz_*; do n=$$(basename $$f); echo "== $$n"; \
+	  mkdir -p build/fuzz-corpus/$$n; \
+	  $$f -max_total_time=$${FUZZ_SECONDS:-60} build/fuzz-corpus/$$n fuzz/corpus/$$n assets; done
 
 clean:
 	rm -rf build

@@ -14,8 +14,9 @@ namespace {
 // Size-class free lists for coroutine frames (main thread only).
 constexpr std::array<std::size_t, 6> kFrameClasses = {128, 256, 512, 1024, 2048, 4096};
 std::array<std::vector<void*>, kFrameClasses.size()>& FreeFrames() {
-    static std::array<std::vector<void*>, kFrameClasses.size()> lists;
-    return lists;
+    // Never destroyed: frames may be returned during static destruction, and kept frames stay reachable.
+    static auto* lists = new std::array<std::vector<void*>, kFrameClasses.size()>();
+    return *lists;
 }
 int FrameClass(std::size_t size) {
     for (size_t i = 0; i < kFrameClasses.size(); ++i)
