@@ -1,0 +1,17 @@
+#include "sdk/SdkTypes.h"
+
+#include "engine/EngineTypes.h"
+#include "engine/data/Reflection.h"
+#include "sdk/tools/Timers.h"
+
+namespace Quillfern {
+
+void RegisterSdkTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Gv::RegisterEngineTypes();
+    Gv::TypeRegistry::Register<Tools::TimeMachine>();
+}
+
+}  // namespace Quillfern
