@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/data/Reflection.h"
 #include "engine/render/Camera.h"
 
@@ -11,6 +12,7 @@ void RegisterEngineTypes() {
     done = true;
     // Each engine module registers its component types here, one line per module.
     TypeRegistry::Register<Camera>();
+    TypeRegistry::Register<AudioSource>();
 }
 
 }  // namespace Gv
