@@ -1,7 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/data/Resources.h"
 
@@ -16,8 +16,8 @@ uint16_t U16(const char* p) {
 
 uint32_t U32(const char* p) {
     auto b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
 // Linear interpolation from `rate` to the mixer's rate; a clip already at that rate is kept as it is.
@@ -34,7 +34,8 @@ std::vector<float> Resample(std::vector<float> in, int channels, int rate) {
         int64_t i1 = std::min(i0 + 1, inFrames - 1);
         float frac = static_cast<float>(pos - static_cast<double>(i0));
         for (int c = 0; c < channels; ++c) {
-            float a = in[static_cast<size_t>(i0 * channels + c)], b = in[static_cast<size_t>(i1 * channels + c)];
+            float a = in[static_cast<size_t>(i0 * channels + c)],
+                  b = in[static_cast<size_t>(i1 * channels + c)];
             out[static_cast<size_t>(i * channels + c)] = a + (b - a) * frac;
         }
     }
@@ -43,7 +44,8 @@ std::vector<float> Resample(std::vector<float> in, int channels, int rate) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::LoadAsset(Resources& resources, const std::string& path, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::LoadAsset(Resources& resources, const std::string& path,
+                                                std::string& error) {
     const std::string file = path + ".wav";
     auto bytes = resources.ReadFile(file, &error);
     if (!bytes) return nullptr;
@@ -52,7 +54,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadAsset(Resources& resources, const std:
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, const std::string& fileName, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, const std::string& fileName,
+                                              std::string& error) {
     auto fail = [&](const std::string& what) -> std::shared_ptr<AudioClip> {
         error = fileName + ": " + what;
         return nullptr;
@@ -79,11 +82,14 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, const std:
             // The extensible header carries the real format in the first two bytes of its sub-format.
             if (tag == 0xFFFE && size >= 40 && present >= 40) tag = U16(data + body + 24);
             if (tag != 1) return fail("unsupported encoding " + std::to_string(tag) + " (only PCM is read)");
-            if (bits != 16) return fail("unsupported " + std::to_string(bits) + "-bit samples (only 16-bit PCM is read)");
+            if (bits != 16)
+                return fail("unsupported " + std::to_string(bits) + "-bit samples (only 16-bit PCM is read)");
             if (channels != 1 && channels != 2)
-                return fail("unsupported channel count " + std::to_string(channels) + " (mono or stereo only)");
+                return fail("unsupported channel count " + std::to_string(channels) +
+                            " (mono or stereo only)");
             if (rate < 1000 || rate > 384000) return fail("unsupported sample rate " + std::to_string(rate));
-            if (blockAlign != channels * 2) return fail("inconsistent block size " + std::to_string(blockAlign));
+            if (blockAlign != channels * 2)
+                return fail("inconsistent block size " + std::to_string(blockAlign));
             haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) return fail("data chunk comes before the fmt chunk");
@@ -104,7 +110,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, const std:
     return fail(haveFormat ? "no data chunk" : "no fmt chunk");
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples, int channels, int rate) {
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples, int channels,
+                                                  int rate) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->channels = channels == 2 ? 2 : 1;

@@ -17,10 +17,12 @@ public:
     static constexpr int SampleRate = 44100;
 
     /// Loads "<path>.wav" through the resource loader; null with `error` naming the file on failure.
-    static std::shared_ptr<AudioClip> LoadAsset(Resources& resources, const std::string& path, std::string& error);
+    static std::shared_ptr<AudioClip> LoadAsset(Resources& resources, const std::string& path,
+                                                std::string& error);
 
     /// Decodes WAV bytes; `fileName` names the source in errors. Null with `error` set on bad data.
-    static std::shared_ptr<AudioClip> FromWav(std::string_view bytes, const std::string& fileName, std::string& error);
+    static std::shared_ptr<AudioClip> FromWav(std::string_view bytes, const std::string& fileName,
+                                              std::string& error);
 
     /// A clip from interleaved samples in [-1, 1] recorded at `rate`, resampled to SampleRate.
     /// `channels` is 1 or 2.

@@ -25,8 +25,8 @@ void AudioMixer::Remove(AudioSource* source) {
     source->mixerSlot = -1;
 }
 
-bool AudioMixer::MixVoice(const AudioClip& clip, double& position, double step, bool loop, float gain, float* out,
-                          int frames) {
+bool AudioMixer::MixVoice(const AudioClip& clip, double& position, double step, bool loop, float gain,
+                          float* out, int frames) {
     const int64_t length = clip.Frames();
     if (length <= 0) return false;
     const double end = static_cast<double>(length);

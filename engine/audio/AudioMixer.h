@@ -28,8 +28,8 @@ public:
     /// Adds `frames` stereo frames of `clip` from `position` (in clip frames, advanced by `step` per
     /// output frame, linearly interpolated) times `gain` into `out`. A gain of 0 only advances.
     /// Returns false when a non-looping clip has ended.
-    static bool MixVoice(const AudioClip& clip, double& position, double step, bool loop, float gain, float* out,
-                         int frames);
+    static bool MixVoice(const AudioClip& clip, double& position, double step, bool loop, float gain,
+                         float* out, int frames);
 
 private:
     std::vector<AudioSource*> sources;

@@ -39,14 +39,19 @@ void AudioSource::Stop() {
     oneShotCount = 0;
 }
 
-void AudioSource::Pause() { paused = playing || oneShotCount > 0; }
+void AudioSource::Pause() {
+    paused = playing || oneShotCount > 0;
+}
 
-void AudioSource::UnPause() { paused = false; }
+void AudioSource::UnPause() {
+    paused = false;
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> shot, float volumeScale) {
     if (!shot || shot->Frames() == 0) return;
     if (!mixer) {
-        GetEngine().GetLog().Warning("AudioSource on '" + Object().Name() + "': cannot play a one-shot while inactive");
+        GetEngine().GetLog().Warning("AudioSource on '" + Object().Name() +
+                                     "': cannot play a one-shot while inactive");
         return;
     }
     if (oneShotCount == MaxOneShots) {

@@ -75,7 +75,7 @@ private:
 
     bool playing = false;  // the clip plays (possibly paused)
     bool paused = false;   // holds the clip and the one-shots
-    double position = 0;  // frames into the clip, at AudioClip::SampleRate
+    double position = 0;   // frames into the clip, at AudioClip::SampleRate
     std::array<OneShot, MaxOneShots> oneShots;
     int oneShotCount = 0;
     AudioMixer* mixer = nullptr;  // set while active

@@ -27,7 +27,9 @@ bool AudioSystem::OpenSdlDevice(const char* driver) {
     return true;
 }
 
-void AudioSystem::UseNullDevice() { device = std::make_unique<NullAudioDevice>(); }
+void AudioSystem::UseNullDevice() {
+    device = std::make_unique<NullAudioDevice>();
+}
 
 void AudioSystem::Run(Engine& e) {
     pendingFrames += static_cast<double>(e.GetTime().unscaledDeltaTime) * AudioClip::SampleRate;

@@ -77,7 +77,8 @@ void SdlAudioDevice::Submit(const int16_t* pcm, int frames) {
     }
     // After a start or an underrun, queue enough silence that the next callback finds a full buffer.
     const int pad = 2 * BufferFrames - queued - frames;
-    if (queued < BufferFrames && pad > 0) SDL_QueueAudio(device, silence.data(), static_cast<Uint32>(pad * BytesPerFrame));
+    if (queued < BufferFrames && pad > 0)
+        SDL_QueueAudio(device, silence.data(), static_cast<Uint32>(pad * BytesPerFrame));
     SDL_QueueAudio(device, pcm, static_cast<Uint32>(frames * BytesPerFrame));
 }
 

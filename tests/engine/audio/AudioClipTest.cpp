@@ -48,7 +48,8 @@ TEST(AudioClip, MalformedFilesAreReportedWithTheFileAndTheFault) {
     } cases[] = {
         {"Empty", "", "not a WAV file"},
         {"Text", "this is not a sound at all", "not a WAV file"},
-        {"Truncated", Riff(fmt + DataChunk({1, 2, 3, 4, 5}, 100)), "truncated: the data chunk declares 100 bytes but 10"},
+        {"Truncated", Riff(fmt + DataChunk({1, 2, 3, 4, 5}, 100)),
+         "truncated: the data chunk declares 100 bytes but 10"},
         {"HalfFrame", Riff(FormatChunk(2, 44100) + DataChunk({1, 2, 3})), "inside a sample frame"},
         {"EightBit", Riff(FormatChunk(1, 44100, 8) + DataChunk({1})), "8-bit"},
         {"FloatSamples", Riff(FormatChunk(1, 44100, 32, 3) + DataChunk({1, 2})), "encoding 3"},

@@ -18,7 +18,8 @@ TEST_F(AudioMixing, TwoSourcesSumIntoAKnownBuffer) {
     // Four frames of both clips, then silence once both have ended.
     std::vector<float> out(12, 9.0f);
     Audio().Mixer().Mix(out.data(), 6);
-    const std::vector<float> expected = {0.5f, 0.125f, 0.625f, 0.625f, -0.75f, -0.25f, 0.125f, 0.625f, 0, 0, 0, 0};
+    const std::vector<float> expected = {0.5f,   0.125f, 0.625f, 0.625f, -0.75f, -0.25f,
+                                         0.125f, 0.625f, 0,      0,      0,      0};
     EXPECT_EQ(out, expected);
     EXPECT_FALSE(a->IsPlaying());
     EXPECT_FALSE(b->IsPlaying());

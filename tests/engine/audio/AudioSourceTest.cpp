@@ -140,7 +140,8 @@ TEST_F(AudioPlayback, OneShotsPlayOverTheClipAndEndOnTheirOwn) {
     // More than the limit: the oldest go, the sum stays bounded.
     for (int i = 0; i < AudioSource::MaxOneShots + 3; ++i) s->PlayOneShot(Constant(1, 0.01f));
     t.Step(Dt);
-    EXPECT_EQ(Null().LastBlock().front(), static_cast<int16_t>(std::lround(0.5f * 0.01f * AudioSource::MaxOneShots * 32767)));
+    EXPECT_EQ(Null().LastBlock().front(),
+              static_cast<int16_t>(std::lround(0.5f * 0.01f * AudioSource::MaxOneShots * 32767)));
 }
 
 TEST_F(AudioPlayback, LoadsFromTemplatesPlaysOnAwakeAndStopsWhenDeactivated) {

@@ -61,7 +61,9 @@ inline std::shared_ptr<AudioClip> Constant(float seconds, float value) {
     return AudioClip::FromSamples("constant", std::vector<float>(frames, value), 1);
 }
 
-inline AssetRef<AudioClip> Ref(std::shared_ptr<AudioClip> clip) { return {"inline", std::move(clip)}; }
+inline AssetRef<AudioClip> Ref(std::shared_ptr<AudioClip> clip) {
+    return {"inline", std::move(clip)};
+}
 
 class AudioFixture : public testing::Test {
 protected:
