@@ -9,20 +9,19 @@ namespace Gv {
 
 AudioSystem& AudioSystem::For(Engine& engine) {
     if (auto* s = engine.Get<AudioSystem>()) return *s;
-    AudioSystem& s = engine.EmplaceService<AudioSystem>();
-    s.engine = &engine;
+    AudioSystem& s = engine.EmplaceService<AudioSystem>(engine);
     engine.AddSystem(Phase::EndOfFrame, &s);
     return s;
 }
 
 bool AudioSystem::OpenSdlDevice(const char* driver) {
     std::string error;
-    auto sdl = SdlAudioDevice::Open(engine->GetLog(), driver, error);
+    auto sdl = SdlAudioDevice::Open(engine.GetLog(), driver, error);
     if (!sdl) {
-        engine->GetLog().Error(error);
+        engine.GetLog().Error(error);
         return false;
     }
-    engine->GetLog().Info("audio: playing on SDL driver '" + std::string(sdl->Name()) + "'");
+    engine.GetLog().Info("audio: playing on SDL driver '" + std::string(sdl->Name()) + "'");
     device = std::move(sdl);
     return true;
 }

@@ -20,6 +20,8 @@ public:
 
     /// The engine's audio service, made (with the null device) and added to the frame on first use.
     static AudioSystem& For(Engine& engine);
+    /// Use For(); public only so the engine can hold it as a service.
+    explicit AudioSystem(Engine& engine) : engine(engine) {}
 
     AudioMixer& Mixer() { return mixer; }
     AudioDevice& Device() { return *device; }
@@ -34,7 +36,7 @@ public:
     void Run(Engine& engine) override;
 
 private:
-    Engine* engine = nullptr;
+    Engine& engine;
     AudioMixer mixer;
     std::unique_ptr<AudioDevice> device = std::make_unique<NullAudioDevice>();
     double pendingFrames = 0;  // fraction of a frame carried to the next engine frame
