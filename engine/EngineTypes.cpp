@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/data/Reflection.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
@@ -13,6 +14,7 @@ void RegisterEngineTypes() {
     // Each engine module registers its component types here, one line per module.
     TypeRegistry::Register<Camera>();
     TypeRegistry::Register<PooledObject>();
+    TypeRegistry::Register<AudioSource>();
 }
 
 }  // namespace Gv

@@ -1,0 +1,38 @@
+#pragma once
+// Our mixer: sums the playing audio sources into a float stereo buffer at AudioClip::SampleRate
+// (pitch by resampling, volume, mute as silence that still advances) and converts it to 16-bit.
+// Runs on the main thread; only finished 16-bit blocks cross to the device.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Gv {
+
+class AudioClip;
+class AudioSource;
+
+class AudioMixer {
+public:
+    /// Sources register while active; the mixer does not own them.
+    void Add(AudioSource* source);
+    void Remove(AudioSource* source);
+    size_t SourceCount() const { return sources.size(); }
+
+    /// Overwrites `out` (frames × 2 floats, left first) with the sum of every source, advancing
+    /// their positions by `frames`. Sources that reach the end of a non-looping clip stop.
+    void Mix(float* out, int frames);
+
+    /// Float samples to 16-bit: clamped to [-1, 1], scaled by 32767 and rounded.
+    static void ToPcm16(const float* in, int16_t* out, size_t count);
+
+    /// Adds `frames` stereo frames of `clip` from `position` (in clip frames, advanced by `step` per
+    /// output frame, linearly interpolated) times `gain` into `out`. A gain of 0 only advances.
+    /// Returns false when a non-looping clip has ended.
+    static bool MixVoice(const AudioClip& clip, double& position, double step, bool loop, float gain,
+                         float* out, int frames);
+
+private:
+    std::vector<AudioSource*> sources;
+};
+
+}  // namespace Gv

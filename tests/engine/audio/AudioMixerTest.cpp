@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "AudioTestSupport.h"
+
+namespace Gv::AudioTests {
+namespace {
+
+using AudioMixing = AudioFixture;
+
+TEST_F(AudioMixing, TwoSourcesSumIntoAKnownBuffer) {
+    auto mono = AudioClip::FromSamples("mono", {0.25f, 0.5f, -0.5f, 0.125f}, 1);
+    auto stereo = AudioClip::FromSamples("stereo", {0.5f, -0.25f, 0.25f, 0.25f, -0.5f, 0.5f, 0, 1}, 2);
+    AudioSource* a = MakeSource(mono);
+    AudioSource* b = MakeSource(stereo, 0.5f);
+    a->Play();
+    b->Play();
+
+    // Four frames of both clips, then silence once both have ended.
+    std::vector<float> out(12, 9.0f);
+    Audio().Mixer().Mix(out.data(), 6);
+    const std::vector<float> expected = {0.5f,   0.125f, 0.625f, 0.625f, -0.75f, -0.25f,
+                                         0.125f, 0.625f, 0,      0,      0,      0};
+    EXPECT_EQ(out, expected);
+    EXPECT_FALSE(a->IsPlaying());
+    EXPECT_FALSE(b->IsPlaying());
+    EXPECT_FLOAT_EQ(a->GetTime(), 0);
+}
+
+TEST_F(AudioMixing, PitchResamplesBetweenFrames) {
+    auto clip = AudioClip::FromSamples("ramp", {0, 1, 0, -1}, 1);
+    AudioSource* s = MakeSource(clip);
+    s->pitch = 0.5f;
+    s->Play();
+    std::vector<float> out(12);
+    Audio().Mixer().Mix(out.data(), 6);
+    const std::vector<float> expected = {0, 0, 0.5f, 0.5f, 1, 1, 0.5f, 0.5f, 0, 0, -0.5f, -0.5f};
+    EXPECT_EQ(out, expected);
+    EXPECT_FLOAT_EQ(s->GetTime(), 3.0f / AudioClip::SampleRate);
+}
+
+TEST_F(AudioMixing, ConvertsToSixteenBitWithClamping) {
+    const std::vector<float> in = {0, 0.5f, -0.5f, 1, -1, 1.75f, -3, 1e-6f};
+    const std::vector<int16_t> expected = {0, 16384, -16384, 32767, -32767, 32767, -32767, 0};
+    std::vector<int16_t> out(in.size());
+    AudioMixer::ToPcm16(in.data(), out.data(), in.size());
+    EXPECT_EQ(out, expected);
+}
+
+TEST_F(AudioMixing, EachFrameHandsTheDeviceTheMixOfItsRealTime) {
+    // Two loud sources overflow and clamp; the device gets exactly the frames of the frame's step.
+    MakeSource(Constant(1, 0.75f))->Play();
+    MakeSource(Constant(1, 0.75f))->Play();
+    t.Step(Dt, 3);
+    EXPECT_EQ(Null().FramesSubmitted(), 3 * FramesPerStep);
+    ASSERT_EQ(Null().LastBlock().size(), static_cast<size_t>(FramesPerStep) * 2);
+    for (int16_t v : Null().LastBlock()) ASSERT_EQ(v, 32767);
+
+    // A long frame is mixed in several blocks; a step shorter than one sample waits for the next.
+    t.Step(0.1f);
+    EXPECT_EQ(Null().FramesSubmitted(), 3 * FramesPerStep + 4410);
+    t.Step(0.00001f);
+    EXPECT_EQ(Null().FramesSubmitted(), 3 * FramesPerStep + 4410);
+    t.Step(0.00002f);
+    EXPECT_EQ(Null().FramesSubmitted(), 3 * FramesPerStep + 4411);
+}
+
+}  // namespace
+}  // namespace Gv::AudioTests
