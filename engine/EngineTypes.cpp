@@ -1,6 +1,12 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/PlayableDirector.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/data/Reflection.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/TrailRenderer.h"
 #include "engine/render/Camera.h"
 
 namespace Gv {
@@ -11,6 +17,12 @@ void RegisterEngineTypes() {
     done = true;
     // Each engine module registers its component types here, one line per module.
     TypeRegistry::Register<Camera>();
+    TypeRegistry::Register<Animator>();
+    TypeRegistry::Register<ParticleSystem>();
+    TypeRegistry::Register<TrailRenderer>();
+    TypeRegistry::Register<VirtualCamera>();
+    TypeRegistry::Register<CameraBrain>();
+    TypeRegistry::Register<PlayableDirector>();
 }
 
 }  // namespace Gv
