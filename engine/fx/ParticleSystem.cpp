@@ -18,8 +18,8 @@ void ParticleSystem::OnCreate() { Reserve(); }
 
 void ParticleSystem::OnActivate() {
     FxSystem::Of(GetEngine()).particleSystems.Add(this);
-    if (playOnAwake) {
-        Clear(false);
+    if (playOnAwake) {  // from the start, even if it was switched off mid-cycle
+        Stop(false, true);
         Play(false);
     }
 }
