@@ -20,12 +20,13 @@ protected:
         dir.Write("Animations/Dance.json", R"({"type": "AnimationClip", "length": 2, "loop": false,
             "curves": [{"path": "Hips/Leg", "rotations": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [0, 80, 0]}]}]})");
         dir.Write("Animations/Soldier.json", R"({"type": "AnimatorController", "defaultState": "Idle",
-            "parameters": [{"name": "Speed", "kind": "float"}],
+            "parameters": [{"name": "Speed", "kind": "float"}, {"name": "Dance", "kind": "trigger"}],
             "states": [{"name": "Idle", "clip": "Animations/Idle"}, {"name": "Run", "clip": "Animations/Run"},
                        {"name": "Dancing", "clip": "Animations/Dance"}],
             "transitions": [
                 {"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.1}]},
-                {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "less", "threshold": 0.1}]}]})");
+                {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "less", "threshold": 0.1}]},
+                {"from": "", "to": "Dancing", "duration": 0.5, "conditions": [{"parameter": "Dance", "mode": "if"}]}]})");
         t = std::make_unique<Tests::TestEngine>(dir.path());
         soldier = t->SpawnJson(R"({"name": "Soldier",
             "components": [{"type": "Animator", "controller": "Animations/Soldier"}],
@@ -84,6 +85,24 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAtOnceAndHoldsANonLoopingClipAtItsEnd) {
     animator->Play("Flying");
     EXPECT_EQ(animator->CurrentStateName(), "Dancing");
     EXPECT_TRUE(t->log().Contains(LogLevel::Warning, "no state named 'Flying'"));
+}
+
+TEST_F(AnimatorTest, ATriggerCrossFadesFromAnyStateAndIsUsedUp) {
+    t->Step(0.125f);
+    animator->SetTrigger("Dance");
+    t->Step(0.125f);
+    EXPECT_EQ(animator->CurrentStateName(), "Dancing");
+    EXPECT_TRUE(animator->IsInTransition());
+    EXPECT_LT(LegOff({0, 0, 0}), 0.01f);
+    t->Step(0.125f, 2);  // halfway through the fade, the dance itself at 10 degrees
+    EXPECT_LT(LegOff({0, 5, 0}), 0.01f);
+    t->Step(0.125f, 2);
+    EXPECT_FALSE(animator->IsInTransition());
+    EXPECT_LT(LegOff({0, 20, 0}), 0.01f);
+
+    animator->Play("Idle");
+    t->Step(0.125f, 2);
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");  // the trigger fired once
 }
 
 TEST_F(AnimatorTest, SwitchedOffItFreezesTheObjectsAndSwitchedOnItRestartsTheDefaultState) {
