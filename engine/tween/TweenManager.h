@@ -79,10 +79,12 @@ public:
     // --- generic tweens ---
     /// Tweens a value of `target` from its current value (read by `get(T&)`) to `to` over
     /// `duration` seconds, writing it with `set(T&, V)`. V is float, Vector2, Vector3, Color or
-    /// Quaternion. The callables are kept inline (small captures only).
+    /// Quaternion. The callables are kept inline (small captures only). A null target gives an
+    /// empty handle. Widget modules wrap this once per property (opacity, anchored position...).
     template <typename T, typename V, typename Get, typename Set>
     Tween To(T* target, Get get, Set set, V to, float duration) {
         static_assert(std::is_base_of_v<Identifiable, T>, "a tween target is an Identifiable");
+        if (!target) return {};
         using Tr = TweenValue<V>;
         float packed[4] = {};
         Tr::Pack(to, packed);

@@ -209,6 +209,7 @@ TEST_F(TweenTest, DestroyedTargetStopsQuietly) {
     EXPECT_EQ(tweens.ActiveCount(), 0);
     tw.Kill(true);
     EXPECT_EQ(done, 0);
+    EXPECT_FALSE(tweens.ShakePosition(nullptr, 1.0f).IsActive());
 }
 
 TEST_F(TweenTest, RotationModes) {
