@@ -120,7 +120,8 @@ public:
     /// Shakes the local position about where it is for `duration` seconds and puts it back there.
     /// `strength`: largest offset in units; `vibrato`: direction changes per second; `randomness`:
     /// degrees (0..180) by which each swing may turn away from straight back; `snapping` rounds to
-    /// whole units; `fadeOut` shrinks the swings to nothing by the end.
+    /// whole units; `fadeOut` shrinks the swings to nothing by the end. Swings are straight moves at
+    /// even speed: SetEase does not apply to a shake.
     Tween ShakePosition(SceneObject* object, float duration, float strength = 1, int vibrato = 10,
                         float randomness = 90, bool snapping = false, bool fadeOut = true);
 
