@@ -55,6 +55,7 @@ TEST(DataDirectory, ResolvesFromOverrideXdgOrHomeAndCreatesIt) {
     };
     const Case cases[] = {
         {"override wins", tmp.File("given/dir"), tmp.File("xdg"), tmp.File("given/dir")},
+        {"override with a trailing slash", tmp.File("given/./dir/"), std::nullopt, tmp.File("given/dir")},
         {"XDG_DATA_HOME", "", tmp.File("xdg"), tmp.File("xdg/gravelin")},
         {"relative XDG_DATA_HOME is ignored", "", "relative/xdg", tmp.File("home/.local/share/gravelin")},
         {"no XDG_DATA_HOME", "", std::nullopt, tmp.File("home/.local/share/gravelin")},
