@@ -2,6 +2,7 @@
 
 #include "engine/data/Reflection.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Gv {
 
@@ -11,6 +12,7 @@ void RegisterEngineTypes() {
     done = true;
     // Each engine module registers its component types here, one line per module.
     TypeRegistry::Register<Camera>();
+    UI::RegisterUiTypes();
 }
 
 }  // namespace Gv
