@@ -27,6 +27,12 @@ float Canvas::ScaleFactor() const {
     return 1;
 }
 
+Vector2 Canvas::CanvasSize() const {
+    const Screen& s = GetEngine().GetScreen();
+    float k = ScaleFactor();
+    return {static_cast<float>(s.width) / k, static_cast<float>(s.height) / k};
+}
+
 bool Canvas::IsRootCanvas() const {
     for (SceneObject* o = Object().Parent(); o; o = o->Parent())
         if (o->GetComponent<Canvas>()) return false;
@@ -43,7 +49,7 @@ void Canvas::FitToScreen() {
     rt->anchorMin = rt->anchorMax = {0, 0};
     rt->pivot = {0.5f, 0.5f};
     rt->anchoredPosition = {};
-    rt->sizeDelta = {static_cast<float>(s.width) / k, static_cast<float>(s.height) / k};
+    rt->sizeDelta = CanvasSize();
     o.SetPosition({static_cast<float>(s.width) * 0.5f, static_cast<float>(s.height) * 0.5f, 0});
     o.SetRotation(Quaternion::Identity());
     Vector3 parentScale = o.Parent() ? o.Parent()->LossyScale() : Vector3::One();

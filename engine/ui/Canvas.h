@@ -25,6 +25,8 @@ public:
 
     /// Canvas units to screen pixels: from the CanvasScaler on the same object, else 1.
     float ScaleFactor() const;
+    /// The canvas's size in canvas units: the screen's pixels ÷ the scale factor.
+    Vector2 CanvasSize() const;
     /// Whether no ancestor carries a canvas (nested canvases draw as part of their root).
     bool IsRootCanvas() const;
     /// Stretches the canvas's own rectangle over the screen: size = screen ÷ scale factor, pivot in

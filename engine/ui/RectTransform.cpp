@@ -30,8 +30,12 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::GetRect() const {
-    Rect parent = ParentRect();
-    Vector2 size = Vector2::Scale(parent.Size(), anchorMax - anchorMin) + sizeDelta;
+    Vector2 size;
+    if (auto* canvas = Object().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
+        size = canvas->CanvasSize();  // always the current screen's, fitted or not
+    } else {
+        size = Vector2::Scale(ParentRect().Size(), anchorMax - anchorMin) + sizeDelta;
+    }
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
