@@ -25,6 +25,12 @@ std::unique_ptr<Gv::Image> Render(TTF_Font* font, const std::string& text, int w
     int wrapAlign = Column(align) == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                        : (Column(align) == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
     TTF_SetFontWrappedAlign(font, wrapAlign);
+    // Wrapped surfaces are as wide as the wrap width; text that fits on its line is rendered
+    // unwrapped so the image is as wide as the text.
+    int w = 0, h = 0;
+    if (wrapPixels > 0 && text.find('\n') == std::string::npos && TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 &&
+        w <= wrapPixels)
+        wrapPixels = 0;
     // Wrapped rendering with width 0 breaks only at newlines.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(std::max(0, wrapPixels)));
