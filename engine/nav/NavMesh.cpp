@@ -24,6 +24,7 @@ constexpr int QueryNodes = 2048;
 constexpr float ArriveDistance = 0.05f;
 // An object moved by other code further than this (m) from where its agent left it is warped there.
 constexpr float MovedTolerance = 1e-3f;
+constexpr float GridRadiusScale = 2.0f;
 
 const float* Ptr(const Vector3& v) { return &v.x; }
 Vector3 Vec(const float* p) { return {p[0], p[1], p[2]}; }
@@ -209,7 +210,9 @@ bool NavMesh::CreateCrowd(int capacity) {
     crowd = dtAllocCrowd();
     float maxRadius = settings.agentRadius;
     for (auto* a : agents) maxRadius = std::max(maxRadius, a->radius);
-    if (!crowd || !crowd->init(std::max(capacity, 1), maxRadius, navMesh)) {
+    // The crowd sizes its neighbour grid from this radius (cells of three radii); coarser cells make
+    // the neighbour searches across each agent's query range cheaper.
+    if (!crowd || !crowd->init(std::max(capacity, 1), maxRadius * GridRadiusScale, navMesh)) {
         dtFreeCrowd(crowd);
         crowd = nullptr;
         return false;
@@ -261,7 +264,7 @@ bool NavMesh::Enter(NavMeshAgent& a) {
     p.height = a.height;
     p.maxAcceleration = a.acceleration;
     p.maxSpeed = a.speed;
-    p.collisionQueryRange = a.radius * 12;
+    p.collisionQueryRange = a.radius * 8;
     p.pathOptimizationRange = a.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
@@ -358,7 +361,7 @@ void NavMesh::Run(Engine&) {
             p.maxAcceleration = a->sentAcceleration = a->acceleration;
             p.radius = a->sentRadius = a->radius;
             p.height = a->sentHeight = a->height;
-            p.collisionQueryRange = a->radius * 12;
+            p.collisionQueryRange = a->radius * 8;
             p.pathOptimizationRange = a->radius * 30;
             crowd->updateAgentParameters(a->crowdIndex, &p);
         }

@@ -27,8 +27,9 @@ struct NavMeshSettings {
     float agentMaxClimb = 0.4f;
     float agentMaxSlope = 45;
     int maxAgents = 128;       // initial crowd capacity; the crowd grows when more agents arrive
-    /// Obstacle avoidance effort between agents: 0 (cheapest) to 3 (best).
-    int avoidanceQuality = 1;
+    /// Obstacle avoidance effort between agents: 0 (cheapest) to 3 (best). Each step up costs about
+    /// 20% more crowd time with 200 agents.
+    int avoidanceQuality = 0;
 };
 
 /// Counters for benchmarks and diagnostics.

@@ -52,7 +52,9 @@ bool NavMeshAgent::Warp(Vector3 position) {
     Object().SetPosition(position);
     lastWritten = position;
     placementFailed = false;
-    if (!mesh || !mesh->crowd || mesh->IsDirty()) return mesh && mesh->IsDirty();  // placed on the next update
+    if (!mesh) return false;  // switched off: placed when it is switched on again
+    if (mesh->IsDirty()) return true;  // the mesh is rebuilt first; the agent enters on the next update
+    if (!mesh->crowd) return false;
     if (crowdIndex >= 0) mesh->Leave(*this);
     return mesh->Enter(*this);
 }

@@ -52,7 +52,7 @@ public:
     void SetStopped(bool on);
 
     /// Moves the agent and its object to `position` (snapped to the mesh). False when there is no
-    /// mesh point near it; the object still moves and the agent waits off the mesh.
+    /// mesh, or no mesh point near it; the object still moves and the agent waits off the mesh.
     bool Warp(Vector3 position);
     /// The agent is in the crowd (on the mesh and moving under its control).
     bool IsOnNavMesh() const { return crowdIndex >= 0; }
