@@ -74,14 +74,15 @@ public:
     /// The frame step: rebuilds when dirty, then updates the crowd and writes the agents' objects.
     void Run(Engine& engine) override;
 
-    // Used by the components themselves.
+private:
+    friend class NavMeshAgent;
+    friend class NavMeshSource;
+
+    // Components register themselves while active and enabled.
     void AddSource(NavMeshSource* source);
     void RemoveSource(NavMeshSource* source);
     void AddAgent(NavMeshAgent* agent);
     void RemoveAgent(NavMeshAgent* agent);
-
-private:
-    friend class NavMeshAgent;
 
     void DestroyMesh();
     bool CreateCrowd(int capacity);

@@ -32,8 +32,8 @@ void NavMeshAgent::ResetPath() {
 }
 
 void NavMeshAgent::SetVelocity(Vector3 v) {
-    velocity = v;
     if (mesh && crowdIndex >= 0) {
+        velocity = v;
         dtCrowdAgent* a = mesh->crowd->getEditableAgent(crowdIndex);
         a->vel[0] = v.x;
         a->vel[1] = v.y;

@@ -40,7 +40,7 @@ public:
 
     /// Current velocity, m/s (zero while the agent is out of the crowd).
     Vector3 Velocity() const { return velocity; }
-    /// Overrides the current velocity; steering resumes from it on the next frame.
+    /// Overrides the current velocity (in the crowd only); steering resumes from it on the next frame.
     void SetVelocity(Vector3 v);
 
     /// Distance left along the path, m; infinity while no path is known yet.

@@ -48,8 +48,8 @@ TEST_F(NavigationTest, AgentFromTemplateWalksRoundObstacleToItsDestination) {
     t.SpawnJson(R"({"name": "Level", "children": [
         {"name": "Ground", "position": [0, -0.1, 0],
          "components": [{"type": "NavMeshSource", "area": 0, "size": [20, 0.2, 20]}]},
-        {"name": "Wall", "position": [0, 1, 0], "rotation": [0, 0, 0],
-         "components": [{"type": "NavMeshSource", "area": 1, "size": [2, 2, 6]}]}]})");
+        {"name": "Wall", "position": [0, 1, 0], "rotation": [0, 90, 0],
+         "components": [{"type": "NavMeshSource", "area": 1, "size": [6, 2, 2]}]}]})");
     SceneObject* walker = t.SpawnJson(R"({"name": "Walker", "position": [-8, 0, 0],
         "components": [{"type": "NavMeshAgent", "speed": 3.5, "acceleration": 8, "radius": 0.4}]})");
     auto* agent = walker->GetComponent<NavMeshAgent>();
@@ -63,7 +63,7 @@ TEST_F(NavigationTest, AgentFromTemplateWalksRoundObstacleToItsDestination) {
     for (; frames < 60 * 15 && agent->HasPath(); ++frames) {
         t.Step(Dt);
         Vector3 p = walker->Position();
-        // The wall spans |x| ≤ 1, |z| ≤ 3. The mesh keeps the agent's centre a radius (0.4 m) from it,
+        // Turned a quarter round, the wall spans |x| ≤ 1, |z| ≤ 3. The mesh keeps the agent's centre a radius (0.4 m) from it,
         // less what polygon simplification shaves off at the corners.
         ASSERT_GT(Clearance(p, 1, 3), 0.25f) << "in the wall at frame " << frames << ": " << p.x << ", " << p.z;
         EXPECT_NEAR(p.y, 0, 0.25f);
