@@ -10,6 +10,8 @@
 #include "engine/data/Reflection.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/TrailRenderer.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTypes.h"
 
@@ -30,6 +32,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CameraBrain>();
     TypeRegistry::Register<PlayableDirector>();
     UI::RegisterUiTypes();
+    TypeRegistry::Register<NavMeshSource>();
+    TypeRegistry::Register<NavMeshAgent>();
 }
 
 }  // namespace Gv
