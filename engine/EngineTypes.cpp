@@ -2,6 +2,8 @@
 
 #include "engine/data/Reflection.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Gv {
 
@@ -11,6 +13,8 @@ void RegisterEngineTypes() {
     done = true;
     // Each engine module registers its component types here, one line per module.
     TypeRegistry::Register<Camera>();
+    TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<Light>();
 }
 
 }  // namespace Gv
