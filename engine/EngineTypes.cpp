@@ -14,6 +14,8 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Gv {
 
@@ -34,6 +36,8 @@ void RegisterEngineTypes() {
     UI::RegisterUiTypes();
     TypeRegistry::Register<NavMeshSource>();
     TypeRegistry::Register<NavMeshAgent>();
+    TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<Light>();
 }
 
 }  // namespace Gv
