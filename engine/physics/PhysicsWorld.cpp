@@ -377,8 +377,10 @@ void PhysicsWorld::SyncStructure() {
     m.pairs.clear();
     for (Collider* c : m.colliders)
         if (c->joined && c->body && c->body->needsBuild) m.pairs.emplace_back(c->body, c);
-    std::stable_sort(m.pairs.begin(), m.pairs.end(), [](const auto& a, const auto& b) {
-        return a.first->listIndex < b.first->listIndex;
+    // Unique keys: a plain sort gives a fixed order (and, unlike a stable sort, needs no buffer).
+    std::sort(m.pairs.begin(), m.pairs.end(), [](const auto& a, const auto& b) {
+        if (a.first->listIndex != b.first->listIndex) return a.first->listIndex < b.first->listIndex;
+        return a.second->listIndex < b.second->listIndex;
     });
     size_t p = 0;
     for (Rigidbody* b : m.bodies) {
@@ -392,7 +394,9 @@ void PhysicsWorld::SyncStructure() {
         if (!j->constraint) BuildJoint(*j);
     if (m.bodyOrderDirty) {
         m.bodyOrderDirty = false;
-        std::stable_sort(m.bodies.begin(), m.bodies.end(), [](Rigidbody* a, Rigidbody* b) { return a->depth < b->depth; });
+        std::sort(m.bodies.begin(), m.bodies.end(), [](Rigidbody* a, Rigidbody* b) {
+            return a->depth != b->depth ? a->depth < b->depth : a->listIndex < b->listIndex;
+        });
         for (size_t i = 0; i < m.bodies.size(); ++i) m.bodies[i]->listIndex = static_cast<int>(i);
     }
     // Building sets the structure dirty as it goes; everything is built now.
@@ -471,10 +475,24 @@ void PhysicsWorld::Refilter(btCollisionObject& o, int layer, bool trigger, bool 
     }
 }
 
-void PhysicsWorld::SyncPoses(bool force) {
-    uint64_t version = SceneObject::TransformVersion();
-    if (!force && version == syncedVersion) return;
+void PhysicsWorld::SyncPoses(bool layers) {
     Impl& m = *impl;
+    uint64_t version = SceneObject::TransformVersion();
+    if (version == syncedVersion) {
+        // Nothing moved since the last sync; layers carry no version, so they are checked when asked.
+        if (!layers) return;
+        for (Collider* c : m.colliders)
+            if (c->own && c->Layer() != c->builtLayer) {
+                c->builtLayer = c->Layer();
+                Refilter(*c->own, c->builtLayer, c->isTrigger, false);
+            }
+        for (Rigidbody* b : m.bodies)
+            if (b->rb && b->Object().Layer() != b->builtLayer) {
+                b->builtLayer = b->Object().Layer();
+                Refilter(*b->rb, b->builtLayer, false, true);
+            }
+        return;
+    }
     for (Collider* c : m.colliders) {
         btCollisionObject* o = c->own.get();
         if (!o) continue;

@@ -120,7 +120,8 @@ private:
     }
     static void SendEnter(ObjectId receiver, ObjectId other);
 
-    void SyncPoses(bool force);
+    /// Pushes moved objects into Bullet (when anything moved); `layers` also checks layer changes.
+    void SyncPoses(bool layers);
     void Step(float seconds);
     void WriteBack();
     void DispatchTriggers();
