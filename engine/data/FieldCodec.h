@@ -226,6 +226,23 @@ struct FieldCodec<AssetRef<T>> {
     static void Copy(const AssetRef<T>& s, AssetRef<T>& d, const CopyContext&) { d = s; }
 };
 
+/// A shared resource held directly (for example an image widget's sprite): read by path like an
+/// AssetRef; written back as the path the asset keeps in its `name`.
+template <typename T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_class_v<T> && requires(T& t) { t.name; }>> {
+    static void Read(const Json& v, std::shared_ptr<T>& out, ReadContext& ctx, const std::string& f) {
+        out.reset();
+        if (v.is_null()) return;
+        if (!v.is_string()) ctx.Fail(f, "expected a resource path or null");
+        if (!ctx.GetResources()) ctx.Fail(f, "no resource loader to load '" + v.get<std::string>() + "'");
+        std::string error;
+        out = LoadResource<T>(ctx.GetResources(), v.get<std::string>(), &error);
+        if (!out) ctx.Fail(f, error);
+    }
+    static Json Write(const std::shared_ptr<T>& r) { return r ? Json(r->name) : Json(nullptr); }
+    static void Copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, const CopyContext&) { d = s; }
+};
+
 /// Plain records with their own Reflect, as JSON objects.
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<Reflected<T> && !std::is_base_of_v<Component, T>>> {

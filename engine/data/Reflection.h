@@ -165,6 +165,11 @@ const TypeInfo& TypeOf() {
             TypeBuilder<C> b(t);
             C::Reflect(b);
         }
+        // "type" and "enabled" are the component entry's own keys in data files.
+        if constexpr (std::is_base_of_v<Component, C>)
+            for (const auto& f : t.fields)
+                if (f->name == "type" || f->name == "enabled")
+                    throw std::logic_error(t.name + ": a component field may not be called '" + f->name + "'");
         if constexpr (std::is_base_of_v<Component, C> && std::is_default_constructible_v<C> &&
                       !std::is_abstract_v<C>) {
             t.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };

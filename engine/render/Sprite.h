@@ -8,7 +8,10 @@
 
 namespace Gv {
 
+class Resources;
+
 struct Sprite {
+    /// The resource path it was loaded from (or a name of its own for sprites made in code).
     std::string name;
     std::shared_ptr<Image> image;
     /// The sprite's pixels inside `image`.
@@ -18,6 +21,12 @@ struct Sprite {
     float pixelsPerUnit = 100.0f;
     /// Nine-slice borders in pixels: left, bottom, right, top.
     Vector4 border;
+
+    /// The whole of "<path>.png" as one sprite. An optional "<path>.sprite.json" next to it sets
+    /// {"pivot": [x, y], "border": [l, b, r, t], "pixelsPerUnit": n}.
+    static std::shared_ptr<Sprite> LoadAsset(Resources& resources, const std::string& path, std::string& error);
+    /// A sprite covering all of `image`.
+    static std::shared_ptr<Sprite> FromImage(std::string name, std::shared_ptr<Image> image);
 };
 
 }  // namespace Gv

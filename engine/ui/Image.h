@@ -35,7 +35,8 @@ public:
 
     static void Reflect(TypeBuilder<Image>& t) {
         ReflectGraphic(t);
-        t.Field("type", &Image::type)
+        t.Field("sprite", &Image::sprite)
+            .Field("imageType", &Image::type)  // "type" names the component in data files
             .Field("fillMethod", &Image::fillMethod)
             .Field("fillAmount", &Image::fillAmount)
             .Field("fillClockwise", &Image::fillClockwise)
