@@ -8,9 +8,12 @@
 namespace Quillfern::FrameworkUI {
 
 namespace {
+// The panel's content is its own rectangle; the panel stores it only after its transition has
+// been initialised, so fall back to the rectangle itself until then.
 Gv::UI::RectTransform* PanelContent(UIBaseView* v) {
     auto* panel = dynamic_cast<UIPanelView*>(v);
-    return panel ? panel->Content() : nullptr;
+    if (!panel) return nullptr;
+    return panel->Content() ? panel->Content() : panel->GetComponent<Gv::UI::RectTransform>();
 }
 }  // namespace
 
