@@ -1,6 +1,10 @@
 // Screens and views: the life cycle, the screens' hiding count, deferred creation of inactive
 // screens, the initialisation order and the scene-layout lookups.
 #include "FrameworkFixture.h"
+#include "sdk/SdkTypes.h"
+#include "sdk/framework_ui/UILoopingTweens.h"
+#include "sdk/framework_ui/UIPopupSimpleScaling.h"
+#include "sdk/framework_ui/UIVerticalTransitions.h"
 #include "sdk/framework_ui/UIButton.h"
 #include "sdk/framework_ui/UIButtonTransition.h"
 #include "sdk/framework_ui/UIViewTransition.h"
@@ -199,6 +203,34 @@ TEST(ScreenLayout, ScreenWithoutRootLogsAnErrorAndHasNoViews) {
         logged = logged || (e.level == Gv::LogLevel::Error && e.message.find("'Broken'") != std::string::npos &&
                             e.message.find("\"Root\"") != std::string::npos);
     EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace Quillfern::FrameworkUI::Tests
+
+namespace Quillfern::FrameworkUI::Tests {
+namespace {
+
+TEST(ScreenLayout, FrameworkTypesLoadFromTemplatesWithTheirSceneData) {
+    Quillfern::RegisterSdkTypes();
+    Gv::Tests::TestEngine t;
+    SceneObject* o = t.SpawnJson(R"({"name": "Popup", "components": [
+        {"type": "RectTransform"}, {"type": "UIPopupView"},
+        {"type": "UIPopupSimpleScaling", "duration": 0.4, "hiddenScale": [0.5, 0.5, 0.5], "showPopupEase": 0},
+        {"type": "UIVerticalMovementInDifferentDirections", "topContent": "Top", "fadeInDelay": 0.1},
+        {"type": "UIScaleTween", "_scaleTo": [1.2, 1.2, 1.2], "_loopType": 0}],
+      "children": [{"name": "Top", "components": [{"type": "RectTransform"}]}]})");
+    ASSERT_NE(o, nullptr);
+    auto* scaling = o->GetComponent<QFSDK::FrameworkUI::UIPopupSimpleScaling>();
+    ASSERT_NE(scaling, nullptr);
+    EXPECT_FLOAT_EQ(scaling->duration, 0.4f);
+    EXPECT_TRUE(Near(scaling->hiddenScale, {0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(scaling->showPopupEase, Gv::Ease::Linear);
+    EXPECT_EQ(scaling->hidePopupEase, Gv::Ease::OutBack);  // untouched default
+    auto* vertical = o->GetComponent<UIVerticalMovementInDifferentDirections>();
+    EXPECT_EQ(vertical->topContent.Get(), o->Find("Top")->GetComponent<Gv::UI::RectTransform>());
+    EXPECT_FLOAT_EQ(vertical->fadeInDelay, 0.1f);
+    EXPECT_EQ(o->GetComponent<UIScaleTween>()->_loopType, Gv::LoopType::Restart);
 }
 
 }  // namespace
