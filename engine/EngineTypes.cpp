@@ -4,6 +4,7 @@
 #include "engine/data/Reflection.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Gv {
 
@@ -15,6 +16,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Camera>();
     TypeRegistry::Register<PooledObject>();
     TypeRegistry::Register<AudioSource>();
+    UI::RegisterUiTypes();
 }
 
 }  // namespace Gv
