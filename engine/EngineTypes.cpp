@@ -3,6 +3,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Reflection.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/anim/Animator.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/PlayableDirector.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/data/Reflection.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/fx/TrailRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTypes.h"
 
@@ -17,6 +24,12 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<PooledObject>();
     TypeRegistry::Register<AudioSource>();
     UI::RegisterUiTypes();
+    TypeRegistry::Register<Animator>();
+    TypeRegistry::Register<ParticleSystem>();
+    TypeRegistry::Register<TrailRenderer>();
+    TypeRegistry::Register<VirtualCamera>();
+    TypeRegistry::Register<CameraBrain>();
+    TypeRegistry::Register<PlayableDirector>();
 }
 
 }  // namespace Gv

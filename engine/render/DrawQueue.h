@@ -38,7 +38,7 @@ struct UiQuad {
 };
 
 struct DrawQueue {
-    /// Billboards of one particle effect share a range; `billboardRanges` keeps them apart.
+    /// Camera-facing particle quads of every effect.
     std::vector<Billboard> billboards;
     /// Each ribbon is a run of points; `ribbonStarts` marks where each begins.
     std::vector<RibbonPoint> ribbonPoints;

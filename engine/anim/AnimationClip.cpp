@@ -1,0 +1,82 @@
+#include "engine/anim/AnimationClip.h"
+
+#include <cmath>
+
+#include "engine/data/Resources.h"
+
+namespace Gv {
+
+namespace {
+template <typename Key>
+std::string CheckKeys(const std::vector<Key>& keys, const std::string& where) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!std::isfinite(keys[i].time) || keys[i].time < 0)
+            return where + "[" + std::to_string(i) + "].time: expected a time of 0 or more";
+        if (i > 0 && keys[i].time < keys[i - 1].time)
+            return where + "[" + std::to_string(i) + "].time: keys must be in time order";
+    }
+    return "";
+}
+
+// Index of the last key at or before t (keys non-empty, t past the first key).
+template <typename Key>
+size_t KeyBefore(const std::vector<Key>& keys, float t) {
+    size_t lo = 0, hi = keys.size() - 1;
+    while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        if (keys[mid].time <= t) lo = mid;
+        else hi = mid - 1;
+    }
+    return lo;
+}
+}  // namespace
+
+std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(Resources& r, const std::string& path, std::string& error) {
+    auto clip = r.LoadRecord<AnimationClip>(path, error);
+    if (!clip) return nullptr;
+    if (std::string bad = clip->Validate(); !bad.empty()) {
+        error = path + ".json: " + bad;
+        return nullptr;
+    }
+    return clip;
+}
+
+std::string AnimationClip::Validate() const {
+    if (!std::isfinite(length) || length <= 0) return "length: expected a length above 0 seconds";
+    for (size_t i = 0; i < curves.size(); ++i) {
+        std::string at = "curves[" + std::to_string(i) + "]";
+        if (auto e = CheckKeys(curves[i].positions, at + ".positions"); !e.empty()) return e;
+        if (auto e = CheckKeys(curves[i].rotations, at + ".rotations"); !e.empty()) return e;
+    }
+    return "";
+}
+
+float AnimationClip::ClipTime(float time) const {
+    if (time <= 0) return 0;
+    if (!loop) return std::min(time, length);
+    return std::fmod(time, length);
+}
+
+Vector3 AnimationClip::SamplePosition(const std::vector<PositionKey>& keys, float t) {
+    if (keys.empty()) return {};
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    size_t i = KeyBefore(keys, t);
+    const auto& a = keys[i];
+    const auto& b = keys[i + 1];
+    float span = b.time - a.time;
+    return span > 0 ? Vector3::Lerp(a.value, b.value, (t - a.time) / span) : b.value;
+}
+
+Quaternion AnimationClip::SampleRotation(const std::vector<RotationKey>& keys, float t) {
+    if (keys.empty()) return {};
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    size_t i = KeyBefore(keys, t);
+    const auto& a = keys[i];
+    const auto& b = keys[i + 1];
+    float span = b.time - a.time;
+    return span > 0 ? Quaternion::Slerp(a.value, b.value, (t - a.time) / span) : b.value;
+}
+
+}  // namespace Gv
