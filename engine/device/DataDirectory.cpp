@@ -37,6 +37,7 @@ std::filesystem::path ResolveDataDirectory(std::string_view overridePath, std::s
     std::error_code ec;
     dir = fs::absolute(dir, ec).lexically_normal();
     if (ec) return fail("data directory '" + std::string(overridePath) + "': " + ec.message());
+    if (!dir.has_filename()) dir = dir.parent_path();  // "dir/" names the same folder as "dir"
     bool made = fs::create_directories(dir, ec);
     if (ec) return fail("cannot create data directory '" + dir.string() + "': " + ec.message());
     if (!fs::is_directory(dir, ec)) return fail("data directory '" + dir.string() + "' is not a directory");

@@ -254,3 +254,27 @@ TEST(Preferences, DamagedKeyFileIsMovedAsideAndReplaced) {
 
 }  // namespace
 }  // namespace Gv
+
+namespace Gv {
+namespace {
+
+TEST(Preferences, DamageFoundWhileRunningStillSavesTheNextWrite) {
+    Tests::TempDir dir;
+    AppRun run(dir.path());
+    ASSERT_TRUE(run.secure().SetString("dataStorer", "before"));
+    // Someone overwrites the open database; the next save finds it damaged.
+    fs::path file = run.db().FilePath();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+
+    EXPECT_TRUE(run.secure().SetString("dataStorer", "after"));
+    EXPECT_EQ(run.warnings(), 1u) << run.t.log().Messages(LogLevel::Warning)[0];
+    EXPECT_TRUE(fs::exists(file.string() + ".damaged-1"));
+    EXPECT_EQ(run.secure().GetString("dataStorer", "null"), "after");
+}
+
+}  // namespace
+}  // namespace Gv
