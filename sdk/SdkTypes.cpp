@@ -2,6 +2,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/data/Reflection.h"
+#include "sdk/lang/UILangComponents.h"
 #include "sdk/tools/Timers.h"
 
 namespace Quillfern {
@@ -12,6 +13,9 @@ void RegisterSdkTypes() {
     done = true;
     Gv::RegisterEngineTypes();
     Gv::TypeRegistry::Register<Tools::TimeMachine>();
+    Gv::TypeRegistry::Register<Lang::UILangText>();
+    Gv::TypeRegistry::Register<Lang::UILangTextLabel>();
+    Gv::TypeRegistry::Register<Lang::UILangImage>();
 }
 
 }  // namespace Quillfern
