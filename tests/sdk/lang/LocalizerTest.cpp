@@ -177,5 +177,27 @@ TEST_F(LocalizerTest, ComponentsFollowEveryChangeAndWarnOnEmptyKeys) {
     EXPECT_EQ(label->Text(), "PLAY");
 }
 
+TEST(ShippedLanguageFiles, EveryLanguageHasEveryEnglishKey) {
+    Gv::Tests::TestEngine t;
+    Tools::Host::Bind(&t.engine());
+    auto english = LanguageXmlReader::Read(Localizer::rootPath, Language::English);
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->count("play"), 1u);
+    for (int i = 0; i <= static_cast<int>(Language::Italian); ++i) {
+        auto lang = static_cast<Language>(i);
+        auto table = LanguageXmlReader::Read(Localizer::rootPath, lang);
+        ASSERT_TRUE(table) << LanguageName(lang);
+        EXPECT_EQ(table->size(), english->size()) << LanguageName(lang);
+        for (const auto& [key, text] : *english) {
+            auto it = table->find(key);
+            ASSERT_NE(it, table->end()) << LanguageName(lang) << " lacks " << key;
+            EXPECT_FALSE(it->second.empty()) << LanguageName(lang) << " " << key;
+        }
+        EXPECT_EQ(LanguageFromName(LanguageName(lang)), lang);
+    }
+    EXPECT_TRUE(t.log().Entries().empty());
+    Tools::Host::Bind(nullptr);
+}
+
 }  // namespace
 }  // namespace Quillfern::Lang
