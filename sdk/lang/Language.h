@@ -21,7 +21,8 @@ enum class Language : int32_t {
     Italian = 7,
 };
 
-/// The member's name ("PortugueseBrazil"); the number as text for a value outside the enumeration.
+/// The member's name ("PortugueseBrazil"). A value outside the enumeration gives its number as text,
+/// valid until the next such call on the thread.
 std::string_view LanguageName(Language language);
 /// The language of a member name, or nothing.
 std::optional<Language> LanguageFromName(std::string_view name);
