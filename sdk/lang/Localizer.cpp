@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/device/PreferenceStore.h"
-#include "sdk/lang/SpriteAsset.h"
+#include "engine/render/Sprite.h"
 #include "sdk/tools/Host.h"
 
 namespace Quillfern::Lang {
@@ -74,14 +74,14 @@ std::shared_ptr<Gv::Sprite> Localizer::GetSprite(const std::string& key) {
     if (!engine) return nullptr;
     std::string path = std::string(rootPath) + std::string(LanguageName(s.language)) + "/" + key;
     Gv::Resources* resources = engine->Get<Gv::Resources>();
-    std::shared_ptr<SpriteAsset> asset;
-    if (resources && resources->Exists(SpriteAsset::File(path))) asset = resources->Load<SpriteAsset>(path);
-    if (!asset) {
+    std::shared_ptr<Gv::Sprite> sprite;
+    if (resources && resources->Exists(path + ".png")) sprite = resources->Load<Gv::Sprite>(path);
+    if (!sprite) {
         engine->GetLog().Warning("Sprite " + key + " not found in " + std::string(LanguageName(s.language)) +
                                  " language");
         return nullptr;
     }
-    return asset->sprite;
+    return sprite;
 }
 
 Lang::Language Localizer::ConvertSystemLanguage(Gv::SystemLanguage systemLanguage) {
