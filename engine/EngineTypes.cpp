@@ -12,6 +12,9 @@
 #include "engine/fx/TrailRenderer.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/render/Light.h"
@@ -38,6 +41,12 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<NavMeshAgent>();
     TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<Light>();
+    TypeRegistry::Register<BoxCollider>();
+    TypeRegistry::Register<SphereCollider>();
+    TypeRegistry::Register<CapsuleCollider>();
+    TypeRegistry::Register<MeshCollider>();
+    TypeRegistry::Register<Rigidbody>();
+    TypeRegistry::Register<CharacterJoint>();
 }
 
 }  // namespace Gv

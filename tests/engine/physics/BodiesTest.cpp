@@ -1,0 +1,166 @@
+// Rigid bodies, forces, kinematic switching, triggers and joints, stepped with chosen frame times.
+#include "PhysicsFixture.h"
+
+namespace Gv::Tests {
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float tolerance) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+TEST_F(PhysicsTest, BodiesStepOnScaledGameTimeAndRestOnTheGround) {
+    Ground();
+    Rigidbody* ball = Ball("Ball", {0, 20, 0});
+    t.engine().GetTime().timeScale = 0.5f;
+    t.Step(1.0f / 60, 60);  // one real second: half a second of game time, 25 fixed steps
+    EXPECT_NEAR(ball->Velocity().y, -9.81f * 25 * 0.02f, 1e-3f);
+    EXPECT_LT(ball->Object().Position().y, 20 - 1.0f);
+
+    t.engine().GetTime().timeScale = 1;
+    t.Step(1.0f / 60, 240);
+    EXPECT_NEAR(ball->Object().Position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(ball->Velocity().Magnitude(), 0, 0.05f);
+}
+
+TEST_F(PhysicsTest, ImpulseAtAPointMovesAndTurnsABody) {
+    Rigidbody* ball = Ball("Ball", {0, 0, 0}, 0.5f, 2);
+    ball->SetUseGravity(false);
+    ball->AddImpulseAtPosition({0, 0, 10}, {0.5f, 0, 0});
+    ExpectNear(ball->Velocity(), {0, 0, 5}, 1e-4f);
+    // Off the centre the push turns it: about -Y for a push along +Z at +X (right-hand cross product).
+    EXPECT_LT(ball->AngularVelocity().y, -1);
+
+    t.Step(0.02f, 10);
+    EXPECT_NEAR(ball->Object().Position().z, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ExplosionPushesFromTheNearestPointWithFalloff) {
+    struct Case {
+        const char* what;
+        Vector3 position;
+        float radius, upwards;
+        Vector3 velocity;  // of the 2 kg ball right after a 10 N·s explosion at the origin
+    };
+    const Vector3 lifted = Vector3{2.5f, 2, 0}.Normalized();
+    const Case cases[] = {
+        {"nearest point 2.5 away of 10", {3, 0, 0}, 10, 0, {0.75f * 10 / 2, 0, 0}},
+        {"lowered centre lifts the push", {3, 0, 0}, 10, 2, lifted * (0.75f * 10 / 2)},
+        {"no radius: full force", {3, 0, 0}, 0, 0, {10.0f / 2, 0, 0}},
+        {"beyond the radius", {0, 0, 12}, 10, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rigidbody* ball = Ball("Ball", c.position, 0.5f, 2);
+        ball->SetUseGravity(false);
+        ball->AddExplosionForce(10, {0, 0, 0}, c.radius, c.upwards, ForceMode::Impulse);
+        ExpectNear(ball->Velocity(), c.velocity, 1e-3f);
+        t.engine().DestroyImmediate(&ball->Object());
+    }
+}
+
+TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesAndFollowTheirObjects) {
+    Ground();
+    Rigidbody* body = Ball("Limb", {0, 3, 0});
+    body->SetKinematic(true);
+    Rigidbody* crate = Ball("Crate", {-2, 0.5f, 0});
+    crate->drag = 0;
+
+    body->AddForce({0, 0, 100});
+    body->AddForce({0, 0, 10}, ForceMode::Impulse);
+    body->AddExplosionForce(100, {0, 2, 0}, 10, 0, ForceMode::Impulse);
+    body->SetVelocity({5, 0, 0});
+    t.Step(0.02f, 25);
+    EXPECT_EQ(body->Velocity(), Vector3::Zero());
+    ExpectNear(body->Object().Position(), {0, 3, 0}, 1e-6f);
+
+    // Moved by code, the body is where the object is, and pushes what is in its way.
+    for (int i = 1; i <= 50; ++i) {
+        body->MovePosition({-2 + 3 * i / 50.0f - 3, 0.5f, 0});
+        t.Step(0.02f);
+    }
+    EXPECT_GT(crate->Object().Position().x, -1.6f) << "pushed along by the kinematic body";
+    RaycastHit hit;
+    ASSERT_TRUE(world().Raycast({-2, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody.Get(), body);
+
+    // Back to physics it falls, keeping the speed its last motion gave it (none after a still step).
+    body->MovePosition({-10, 4, 0});
+    t.Step(0.02f, 2);
+    body->SetKinematic(false);
+    t.Step(0.02f, 25);
+    EXPECT_NEAR(body->Object().Position().y, 4 - 0.5f * 9.81f * 0.5f * 0.5f, 0.1f);
+    EXPECT_NEAR(body->Object().Position().x, -10, 1e-3f);
+}
+
+TEST_F(PhysicsTest, TriggerReportsEntryOnceToBothObjects) {
+    Ground();
+    BoxCollider* trigger = Box("Zone", {0, 3, 0}, {4, 1, 4});
+    trigger->isTrigger = true;
+    auto* zone = trigger->Object().AddComponent<TriggerRecorder>();
+    Rigidbody* ball = Ball("Ball", {0, 6, 0});
+    auto* ballLog = ball->Object().AddComponent<TriggerRecorder>();
+    // A ball on a layer that does not meet the trigger's is not reported.
+    Rigidbody* ghost = Ball("Ghost", {1.5f, 6, 1.5f});
+    ghost->Object().SetLayer(12);
+    world().IgnoreLayerCollision(12, Layers::Default);
+
+    t.Step(1.0f / 60, 180);
+    ASSERT_EQ(zone->entered.size(), 1u);
+    EXPECT_EQ(zone->entered[0].Get(), ball->GetComponent<Collider>());
+    ASSERT_EQ(ballLog->entered.size(), 1u);
+    EXPECT_EQ(ballLog->entered[0].Get(), trigger);
+    EXPECT_NEAR(ball->Object().Position().y, 0.5f, 0.05f) << "fell through the trigger onto the ground";
+    EXPECT_LT(ghost->Object().Position().y, -5) << "its layer ignores the ground too";
+
+    // Leaving and coming back is a new entry.
+    ball->Object().SetPosition({0, 3, 0});
+    t.Step(0.02f);
+    EXPECT_EQ(zone->entered.size(), 2u);
+}
+
+TEST_F(PhysicsTest, CharacterJointsHoldATwoBodyChain) {
+    // A kinematic anchor with two hanging links, each jointed at its top to the body above.
+    SceneObject* root = t.SpawnJson(R"({"name": "Chain", "position": [0, 5, 0],
+        "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}],
+        "children": [{"name": "Upper", "position": [0, -1, 0],
+          "components": [{"type": "Rigidbody"}, {"type": "CapsuleCollider", "radius": 0.2, "height": 1},
+                         {"type": "CharacterJoint", "connectedBody": "", "anchor": [0, 0.5, 0], "axis": [0, 1, 0],
+                          "swingAxis": [1, 0, 0], "swing1Limit": 90, "swing2Limit": 90}],
+          "children": [{"name": "Lower", "position": [0, -1, 0],
+            "components": [{"type": "Rigidbody"}, {"type": "CapsuleCollider", "radius": 0.2, "height": 1},
+                           {"type": "CharacterJoint", "connectedBody": "Upper", "anchor": [0, 0.5, 0],
+                            "axis": [0, 1, 0], "swingAxis": [1, 0, 0], "swing1Limit": 90, "swing2Limit": 90}]}]}]})");
+    ASSERT_TRUE(root);
+    SceneObject* upper = root->Find("Upper");
+    SceneObject* lower = root->Find("Upper/Lower");
+    auto* upperJoint = upper->GetComponent<CharacterJoint>();
+    auto* lowerJoint = lower->GetComponent<CharacterJoint>();
+    ASSERT_EQ(upperJoint->connectedBody.Get(), root->GetComponent<Rigidbody>());
+
+    lower->GetComponent<Rigidbody>()->AddForce({3, 0, 0}, ForceMode::Impulse);
+    t.Step(1.0f / 60, 180);
+    EXPECT_LT(upperJoint->PivotGap(), 0.02f);
+    EXPECT_LT(lowerJoint->PivotGap(), 0.02f);
+    EXPECT_NEAR(Vector3::Distance(upper->Position(), root->Position()), 1, 0.05f);
+    EXPECT_NEAR(Vector3::Distance(lower->Position(), upper->Position()), 1, 0.05f);
+    EXPECT_LT(lower->Position().y, upper->Position().y) << "the chain hangs";
+
+    // Torn apart by hand, a projected joint snaps back within one step; an unprojected one only slowly.
+    for (bool projection : {false, true}) {
+        SCOPED_TRACE(projection ? "projection" : "no projection");
+        lowerJoint->enableProjection = projection;
+        lower->SetPosition(upper->Position() + Vector3{0, -3, 0});
+        t.Step(0.02f);
+        if (projection) {
+            EXPECT_LE(lowerJoint->PivotGap(), lowerJoint->projectionDistance + 0.01f);
+        } else {
+            EXPECT_GT(lowerJoint->PivotGap(), 0.5f);
+        }
+        t.Step(1.0f / 60, 120);
+    }
+}
+
+}  // namespace
+}  // namespace Gv::Tests
