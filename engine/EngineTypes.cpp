@@ -10,6 +10,9 @@
 #include "engine/data/Reflection.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/TrailRenderer.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 
 namespace Gv {
@@ -28,6 +31,12 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<VirtualCamera>();
     TypeRegistry::Register<CameraBrain>();
     TypeRegistry::Register<PlayableDirector>();
+    TypeRegistry::Register<BoxCollider>();
+    TypeRegistry::Register<SphereCollider>();
+    TypeRegistry::Register<CapsuleCollider>();
+    TypeRegistry::Register<MeshCollider>();
+    TypeRegistry::Register<Rigidbody>();
+    TypeRegistry::Register<CharacterJoint>();
 }
 
 }  // namespace Gv

@@ -122,6 +122,7 @@ void SceneObject::DetachFromParent() {
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent == parent) return;
     if (newParent && (newParent == this || newParent->IsChildOf(this))) return;  // no cycles
+    ++transformVersion;
     Vector3 wp = Position();
     Quaternion wr = Rotation();
     Vector3 ws = LossyScale();
@@ -139,6 +140,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        ++transformVersion;
     }
     RefreshActivity();
 }
@@ -179,12 +181,14 @@ Vector3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(Vector3 p) {
     localPosition = parent ? parent->WorldToLocalMatrix().MultiplyPoint(p) : p;
+    ++transformVersion;
 }
 
 Quaternion SceneObject::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
 
 void SceneObject::SetRotation(Quaternion q) {
     localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
+    ++transformVersion;
 }
 
 void SceneObject::SetPositionAndRotation(Vector3 p, Quaternion q) {

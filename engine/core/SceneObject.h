@@ -60,13 +60,13 @@ public:
 
     // --- transform ---
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 p) { localPosition = p; }
+    void SetLocalPosition(Vector3 p) { localPosition = p; ++transformVersion; }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion q) { localRotation = q; }
+    void SetLocalRotation(Quaternion q) { localRotation = q; ++transformVersion; }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 s) { localScale = s; }
+    void SetLocalScale(Vector3 s) { localScale = s; ++transformVersion; }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { localRotation = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
     Vector3 Position() const;
     void SetPosition(Vector3 p);
@@ -89,6 +89,9 @@ public:
     void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
     /// Turns the forward axis towards a world point.
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::Up());
+    /// Grows whenever any object's transform or parent changes: lets caches of world poses (physics)
+    /// skip their refresh when nothing moved.
+    static uint64_t TransformVersion() { return transformVersion; }
 
     // --- components ---
     /// Adds a component; its creation and activation hooks run at once if the object is active.
@@ -191,6 +194,7 @@ private:
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
+    inline static uint64_t transformVersion = 0;
 };
 
 template <typename T>

@@ -1,0 +1,834 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Gv {
+using namespace BulletMath;
+
+namespace {
+
+// What a Bullet object's user pointer points at, kept in its user index.
+constexpr int OwnerCollider = 1;
+constexpr int OwnerBody = 2;
+
+// Pairs that physics moves neither side of (kinematic limbs touching each other or the ground) need
+// no contacts; Bullet would otherwise compute them every step.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+bool IdLess(ObjectId a, ObjectId b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; }
+
+int Group(int layer) { return static_cast<int>(1u << (layer & 31)); }
+
+// Bullet damps by (1 - d)^dt per step; our drag shrinks velocity by 1 / (1 + drag·dt) per step.
+float Damping(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    return std::clamp(1.0f - std::pow(1.0f + drag * dt, -1.0f / dt), 0.0f, 1.0f);
+}
+
+int Depth(const SceneObject& o) {
+    int d = 0;
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) ++d;
+    return d;
+}
+
+btVector3 SafeNormal(const btVector3& n) {
+    btScalar len = n.length();
+    return len > 1e-6f ? n / len : btVector3(0, 1, 0);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btSphereShape querySphere{1};
+    btCollisionObject queryObject;
+
+    std::vector<Collider*> colliders;
+    std::vector<Collider*> triggers;  // built triggers: contact-tested after each step
+    std::vector<Rigidbody*> bodies;   // parents before children once sorted
+    std::vector<CharacterJoint*> joints;
+    std::vector<std::pair<Rigidbody*, Collider*>> pairs;  // scratch of SyncStructure
+    std::vector<Collider*> group;                          // scratch of SyncStructure
+    std::vector<ObjectId> inside;                          // scratch of the trigger tests
+    struct Entry {
+        ObjectId trigger, other;
+    };
+    std::vector<Entry> entries;  // trigger entries found by the steps of this frame
+    uint32_t stamp = 0;          // marks colliders already reported by the current query
+    bool bodyOrderDirty = false;
+
+    Impl() { queryObject.setCollisionShape(&querySphere); }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& e) : engine(e), impl(std::make_unique<Impl>()) {
+    std::fill(std::begin(matrix), std::end(matrix), Layers::All);
+    impl->world.setGravity(ToBt(gravity));
+    dampingStep = engine.GetTime().fixedDeltaTime;
+    engine.AddSystem(Phase::Physics, this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    engine.RemoveSystem(Phase::Physics, this);
+    // Normally empty: scenes go before services. Anything left lets go of the world here.
+    while (!impl->joints.empty()) Remove(*impl->joints.back());
+    while (!impl->bodies.empty()) Remove(*impl->bodies.back());
+    while (!impl->colliders.empty()) Remove(*impl->colliders.back());
+}
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+    if (auto* w = engine.Get<PhysicsWorld>()) return *w;
+    return engine.EmplaceService<PhysicsWorld>(engine);
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return impl->world; }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    gravity = g;
+    impl->world.setGravity(ToBt(g));  // bodies without gravity keep their flag
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    a &= 31;
+    b &= 31;
+    if (ignore) {
+        matrix[a] &= ~(1u << b);
+        matrix[b] &= ~(1u << a);
+    } else {
+        matrix[a] |= 1u << b;
+        matrix[b] |= 1u << a;
+    }
+    // Every object gets its filter again at the next sync.
+    for (Collider* c : impl->colliders) c->builtLayer = -1;
+    for (Rigidbody* r : impl->bodies) r->builtLayer = -1;
+    syncedVersion = ~0ull;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return (matrix[a & 31] & (1u << (b & 31))) == 0; }
+
+// --- registration ---------------------------------------------------------------------------
+
+void PhysicsWorld::Add(Collider& c) {
+    c.world = this;
+    c.listIndex = static_cast<int>(impl->colliders.size());
+    impl->colliders.push_back(&c);
+    c.needsBuild = true;
+    structureDirty = true;
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    Unbuild(c);
+    auto& list = impl->colliders;
+    int i = c.listIndex;
+    list[static_cast<size_t>(i)] = list.back();
+    list[static_cast<size_t>(i)]->listIndex = i;
+    list.pop_back();
+    c.world = nullptr;
+    c.listIndex = -1;
+    c.body = nullptr;
+}
+
+void PhysicsWorld::Add(Rigidbody& b) {
+    b.world = this;
+    b.listIndex = static_cast<int>(impl->bodies.size());
+    impl->bodies.push_back(&b);
+    b.needsBuild = true;
+    structureDirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody& b) {
+    UnbuildBody(b);
+    for (Collider* c : impl->colliders)
+        if (c->body == &b) {
+            c->joined = false;  // its shape stays; it is placed again (alone or in another body)
+            c->body = nullptr;
+            c->needsBuild = true;
+        }
+    auto& list = impl->bodies;
+    list.erase(list.begin() + b.listIndex);
+    for (size_t i = static_cast<size_t>(b.listIndex); i < list.size(); ++i) list[i]->listIndex = static_cast<int>(i);
+    b.world = nullptr;
+    b.listIndex = -1;
+    structureDirty = true;
+}
+
+void PhysicsWorld::Add(CharacterJoint& j) {
+    j.world = this;
+    j.listIndex = static_cast<int>(impl->joints.size());
+    impl->joints.push_back(&j);
+    structureDirty = true;
+}
+
+void PhysicsWorld::Remove(CharacterJoint& j) {
+    UnbuildJoint(j);
+    auto& list = impl->joints;
+    int i = j.listIndex;
+    list[static_cast<size_t>(i)] = list.back();
+    list[static_cast<size_t>(i)]->listIndex = i;
+    list.pop_back();
+    j.world = nullptr;
+    j.listIndex = -1;
+}
+
+void PhysicsWorld::RebuildJoint(CharacterJoint& j) {
+    UnbuildJoint(j);
+    structureDirty = true;
+}
+
+// --- building Bullet objects ----------------------------------------------------------------
+
+Rigidbody* PhysicsWorld::FindBody(const Collider& c) {
+    for (const SceneObject* o = &c.Object(); o; o = o->Parent())
+        for (const auto& comp : o->Components())
+            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->world) return r;
+    return nullptr;
+}
+
+btTransform PhysicsWorld::BodyTransform(const Rigidbody& b, Vector3 p, Quaternion q) {
+    return ToBt(p + q * b.centerPosition, q * b.centerRotation);
+}
+
+void PhysicsWorld::Build(Collider& c, Rigidbody* body) {
+    c.body = body;
+    c.needsBuild = false;
+    c.builtLayer = c.Layer();
+    Vector3 s = c.Object().LossyScale();
+    c.shape.reset(c.BuildShape({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}));
+    if (!c.shape) return;  // no usable shape: the collider stays out of the world
+    c.shape->setUserPointer(&c);
+    if (body && !c.isTrigger && c.CanJoinBody()) {
+        c.joined = true;
+        if (body->rb) UnbuildBody(*body);  // rebuilt with this collider in the same sync
+        body->needsBuild = true;
+        return;
+    }
+    auto* o = new btCollisionObject();
+    c.own.reset(o);
+    o->setCollisionShape(c.shape.get());
+    o->setUserPointer(&c);
+    o->setUserIndex(OwnerCollider);
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                         (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    c.ShapePose(c.pushedPosition, c.pushedRotation);
+    o->setWorldTransform(ToBt(c.pushedPosition, c.pushedRotation));
+    // Triggers pair with nothing in the broadphase: their entries come from contact tests.
+    impl->world.addCollisionObject(o, Group(c.builtLayer), c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]));
+    if (c.isTrigger) impl->triggers.push_back(&c);
+}
+
+void PhysicsWorld::Unbuild(Collider& c) {
+    if (c.joined && c.body) UnbuildBody(*c.body);  // the body lets go of the shape before it is freed
+    c.joined = false;
+    c.childIndex = -1;
+    if (c.own) {
+        impl->world.removeCollisionObject(c.own.get());
+        c.own.reset();
+        auto& t = impl->triggers;
+        t.erase(std::remove(t.begin(), t.end(), &c), t.end());
+    }
+    c.touching.clear();
+    c.shape.reset();
+    c.needsBuild = true;
+    structureDirty = true;
+}
+
+void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
+    b.needsBuild = false;
+    b.colliderCount = n;
+    if (n == 0) return;  // a body without colliders stays out of the world
+    SceneObject& o = b.Object();
+    Vector3 bp = o.Position();
+    Quaternion bq = o.Rotation();
+    Quaternion inv = Quaternion::Inverse(bq);
+    btCollisionShape* shape = nullptr;
+    if (n == 1) {
+        // One collider: Bullet's body sits on the shape's centre, no compound needed.
+        Vector3 cp;
+        Quaternion cq;
+        cols[0]->ShapePose(cp, cq);
+        b.centerPosition = inv * (cp - bp);
+        b.centerRotation = inv * cq;
+        b.single = cols[0];
+        cols[0]->childIndex = -1;
+        shape = cols[0]->shape.get();
+    } else {
+        b.centerPosition = {};
+        b.centerRotation = {};
+        b.compound = std::make_unique<btCompoundShape>(true, n);
+        for (int i = 0; i < n; ++i) {
+            Vector3 cp;
+            Quaternion cq;
+            cols[i]->ShapePose(cp, cq);
+            b.compound->addChildShape(ToBt(inv * (cp - bp), inv * cq), cols[i]->shape.get());
+            cols[i]->childIndex = i;
+        }
+        shape = b.compound.get();
+    }
+    float m = std::max(b.mass, 1e-3f);
+    btVector3 inertia(0, 0, 0);
+    if (!b.isKinematic) shape->calculateLocalInertia(m, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(b.isKinematic ? 0 : m, nullptr, shape, inertia);
+    info.m_startWorldTransform = BodyTransform(b, bp, bq);
+    b.rb = std::make_unique<btRigidBody>(info);
+    btRigidBody* rb = b.rb.get();
+    rb->setUserPointer(&b);
+    rb->setUserIndex(OwnerBody);
+    rb->setDamping(Damping(b.drag, dampingStep), Damping(b.angularDrag, dampingStep));
+    if (b.isKinematic) {
+        rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                              ~btCollisionObject::CF_STATIC_OBJECT);
+        rb->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        rb->setLinearVelocity(ToBt(b.keptVelocity));
+        rb->setAngularVelocity(ToBt(b.keptAngularVelocity));
+    }
+    if (!b.useGravity) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.builtLayer = o.Layer();
+    impl->world.addRigidBody(rb, Group(b.builtLayer), static_cast<int>(matrix[b.builtLayer & 31]));
+    if (!b.useGravity) rb->setGravity(btVector3(0, 0, 0));
+    b.writtenPosition = bp;
+    b.writtenRotation = bq;
+    b.depth = Depth(o);
+    impl->bodyOrderDirty = true;
+}
+
+void PhysicsWorld::UnbuildBody(Rigidbody& b) {
+    for (CharacterJoint* j : impl->joints)
+        if (j->builtA == &b || j->builtB == &b) UnbuildJoint(*j);
+    if (b.rb) {
+        b.keptVelocity = FromBt(b.rb->getLinearVelocity());
+        b.keptAngularVelocity = FromBt(b.rb->getAngularVelocity());
+        impl->world.removeRigidBody(b.rb.get());
+        b.rb.reset();
+    }
+    b.compound.reset();
+    b.single = nullptr;
+    b.colliderCount = 0;
+    b.needsBuild = true;
+    structureDirty = true;
+}
+
+void PhysicsWorld::BuildJoint(CharacterJoint& j) {
+    Rigidbody* a = j.Object().GetComponent<Rigidbody>();
+    Rigidbody* other = j.connectedBody.Get();
+    if (!a || !a->rb || other == a) return;
+    if (other && !other->rb) return;  // waits for the other body to be built
+
+    SceneObject& o = j.Object();
+    Vector3 x = j.axis.Normalized();
+    if (x.SqrMagnitude() == 0) x = Vector3::Right();
+    Vector3 y = j.swingAxis - x * Vector3::Dot(j.swingAxis, x);
+    if (y.SqrMagnitude() < 1e-8f) y = std::fabs(x.y) < 0.9f ? Vector3::Up() - x * x.y : Vector3::Forward() - x * x.z;
+    y = y.Normalized();
+    Vector3 z = Vector3::Cross(x, y);
+    btMatrix3x3 local(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    btTransform pivot(btMatrix3x3(ToBt(o.Rotation())) * local, ToBt(o.TransformPoint(j.anchor)));
+
+    btTransform frameA = a->rb->getWorldTransform().inverse() * pivot;
+    btRigidBody& rbB = other ? *other->rb : btTypedConstraint::getFixedBody();
+    btTransform frameB = rbB.getWorldTransform().inverse() * pivot;
+    j.constraint = std::make_unique<btConeTwistConstraint>(*a->rb, rbB, frameA, frameB);
+    float twist = std::max(std::fabs(j.lowTwistLimit), std::fabs(j.highTwistLimit)) * Deg2Rad;
+    // Bullet's first swing span turns about the frame's Z axis, the second about Y (our swing axis).
+    j.constraint->setLimit(j.swing2Limit * Deg2Rad, j.swing1Limit * Deg2Rad, twist);
+    impl->world.addConstraint(j.constraint.get(), true);  // linked bodies do not collide
+    j.builtA = a;
+    j.builtB = other;
+}
+
+void PhysicsWorld::UnbuildJoint(CharacterJoint& j) {
+    if (j.constraint) {
+        impl->world.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+    }
+    j.builtA = j.builtB = nullptr;
+    structureDirty = true;
+}
+
+void PhysicsWorld::SyncStructure() {
+    if (!structureDirty) return;
+    structureDirty = false;
+    Impl& m = *impl;
+    for (Collider* c : m.colliders) {
+        Rigidbody* want = FindBody(*c);
+        if (c->needsBuild || want != c->body) {
+            Unbuild(*c);
+            Build(*c, want);
+        }
+    }
+    // Colliders of each body needing a build, in registration order.
+    m.pairs.clear();
+    for (Collider* c : m.colliders)
+        if (c->joined && c->body && c->body->needsBuild) m.pairs.emplace_back(c->body, c);
+    std::stable_sort(m.pairs.begin(), m.pairs.end(), [](const auto& a, const auto& b) {
+        return a.first->listIndex < b.first->listIndex;
+    });
+    size_t p = 0;
+    for (Rigidbody* b : m.bodies) {
+        if (!b->needsBuild) continue;
+        while (p < m.pairs.size() && m.pairs[p].first->listIndex < b->listIndex) ++p;
+        m.group.clear();
+        for (; p < m.pairs.size() && m.pairs[p].first == b; ++p) m.group.push_back(m.pairs[p].second);
+        BuildBody(*b, m.group.data(), static_cast<int>(m.group.size()));
+    }
+    for (CharacterJoint* j : m.joints)
+        if (!j->constraint) BuildJoint(*j);
+    if (m.bodyOrderDirty) {
+        m.bodyOrderDirty = false;
+        std::stable_sort(m.bodies.begin(), m.bodies.end(), [](Rigidbody* a, Rigidbody* b) { return a->depth < b->depth; });
+        for (size_t i = 0; i < m.bodies.size(); ++i) m.bodies[i]->listIndex = static_cast<int>(i);
+    }
+    // Building sets the structure dirty as it goes; everything is built now.
+    structureDirty = false;
+    syncedVersion = ~0ull;
+}
+
+// --- body settings --------------------------------------------------------------------------
+
+void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
+    btRigidBody* rb = b.rb.get();
+    if (!rb) return;
+    impl->world.removeRigidBody(rb);
+    if (b.isKinematic) {
+        rb->setMassProps(0, btVector3(0, 0, 0));
+        rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                              ~btCollisionObject::CF_STATIC_OBJECT);
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->setActivationState(DISABLE_DEACTIVATION);
+        rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        b.writtenPosition = b.Object().Position();
+        b.writtenRotation = b.Object().Rotation();
+    } else {
+        rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        float m = std::max(b.mass, 1e-3f);
+        btVector3 inertia;
+        rb->getCollisionShape()->calculateLocalInertia(m, inertia);
+        rb->setMassProps(m, inertia);
+        rb->updateInertiaTensor();
+        rb->forceActivationState(ACTIVE_TAG);
+        rb->setDeactivationTime(0);
+        // The velocity the object's motion gave the kinematic body is kept: a ragdoll falls on.
+    }
+    impl->world.addRigidBody(rb, Group(b.builtLayer), static_cast<int>(matrix[b.builtLayer & 31]));
+    ApplyGravity(b);
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody& b) {
+    btRigidBody* rb = b.rb.get();
+    if (!rb || b.isKinematic) return;
+    float m = std::max(b.mass, 1e-3f);
+    btVector3 inertia;
+    rb->getCollisionShape()->calculateLocalInertia(m, inertia);
+    rb->setMassProps(m, inertia);
+    rb->updateInertiaTensor();
+}
+
+void PhysicsWorld::ApplyDamping(Rigidbody& b) {
+    if (b.rb) b.rb->setDamping(Damping(b.drag, dampingStep), Damping(b.angularDrag, dampingStep));
+}
+
+void PhysicsWorld::ApplyGravity(Rigidbody& b) {
+    btRigidBody* rb = b.rb.get();
+    if (!rb) return;
+    if (b.useGravity) {
+        rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(ToBt(gravity));
+    } else {
+        rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb->setGravity(btVector3(0, 0, 0));
+    }
+}
+
+// --- keeping Bullet in step with the scene ----------------------------------------------------
+
+void PhysicsWorld::Refilter(btCollisionObject& o, int layer, bool trigger, bool body) {
+    int mask = trigger ? 0 : static_cast<int>(matrix[layer & 31]);
+    if (body) {
+        auto& rb = static_cast<btRigidBody&>(o);
+        impl->world.removeRigidBody(&rb);
+        impl->world.addRigidBody(&rb, Group(layer), mask);
+    } else {
+        impl->world.removeCollisionObject(&o);
+        impl->world.addCollisionObject(&o, Group(layer), mask);
+    }
+}
+
+void PhysicsWorld::SyncPoses(bool force) {
+    uint64_t version = SceneObject::TransformVersion();
+    if (!force && version == syncedVersion) return;
+    Impl& m = *impl;
+    for (Collider* c : m.colliders) {
+        btCollisionObject* o = c->own.get();
+        if (!o) continue;
+        Vector3 p;
+        Quaternion q;
+        c->ShapePose(p, q);
+        if (!(p == c->pushedPosition) || !(q == c->pushedRotation)) {
+            o->setWorldTransform(ToBt(p, q));
+            m.world.updateSingleAabb(o);
+            c->pushedPosition = p;
+            c->pushedRotation = q;
+        }
+        if (int layer = c->Layer(); layer != c->builtLayer) {
+            c->builtLayer = layer;
+            Refilter(*o, layer, c->isTrigger, false);
+        }
+    }
+    for (Rigidbody* b : m.bodies) {
+        btRigidBody* rb = b->rb.get();
+        if (!rb) continue;
+        SceneObject& obj = b->Object();
+        Vector3 p = obj.Position();
+        Quaternion q = obj.Rotation();
+        if (!(p == b->writtenPosition) || !(q == b->writtenRotation)) {
+            btTransform t = BodyTransform(*b, p, q);
+            rb->setWorldTransform(t);
+            if (!b->isKinematic) {  // moved by hand: a teleport
+                rb->setInterpolationWorldTransform(t);
+                rb->activate(true);
+            }
+            m.world.updateSingleAabb(rb);
+            b->writtenPosition = p;
+            b->writtenRotation = q;
+        }
+        if (int layer = obj.Layer(); layer != b->builtLayer) {
+            b->builtLayer = layer;
+            Refilter(*rb, layer, false, true);
+        }
+    }
+    syncedVersion = version;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    SyncStructure();
+    SyncPoses(false);
+}
+
+void PhysicsWorld::Run(Engine& e) {
+    float fixed = e.GetTime().fixedDeltaTime;
+    if (fixed <= 0) return;
+    accumulator += e.GetTime().deltaTime;
+    int steps = 0;
+    // A hair of slack so that frames of exactly one step never lose one to rounding.
+    while (accumulator >= fixed * 0.9999f && steps < MaxStepsPerFrame) {
+        accumulator -= fixed;
+        Step(fixed);
+        ++steps;
+    }
+    if (steps == MaxStepsPerFrame) accumulator = std::min(accumulator, fixed);
+    if (steps > 0) {
+        WriteBack();
+        DispatchTriggers();
+    }
+}
+
+void PhysicsWorld::StepNow(float seconds) {
+    if (seconds <= 0) return;
+    Step(seconds);
+    WriteBack();
+    DispatchTriggers();
+}
+
+void PhysicsWorld::Step(float dt) {
+    Impl& m = *impl;
+    SyncStructure();
+    SyncPoses(true);
+    if (dt != dampingStep) {
+        dampingStep = dt;
+        for (Rigidbody* b : m.bodies) ApplyDamping(*b);
+    }
+    // A joint between two bodies that physics does not move has nothing to solve.
+    for (CharacterJoint* j : m.joints)
+        if (j->constraint) j->constraint->setEnabled(!j->builtA->isKinematic || (j->builtB && !j->builtB->isKinematic));
+
+    m.world.stepSimulation(dt, 0, dt);
+
+    for (CharacterJoint* j : m.joints) {
+        if (!j->enableProjection || !j->constraint || j->builtA->isKinematic) continue;
+        btTransform a = j->constraint->getRigidBodyA().getWorldTransform() * j->constraint->getAFrame();
+        btTransform b = j->constraint->getRigidBodyB().getWorldTransform() * j->constraint->getBFrame();
+        btVector3 gap = b.getOrigin() - a.getOrigin();
+        if (gap.length() <= j->projectionDistance) continue;
+        btRigidBody& rb = *j->builtA->rb;
+        btTransform t = rb.getWorldTransform();
+        t.setOrigin(t.getOrigin() + gap);
+        rb.setWorldTransform(t);
+        rb.setInterpolationWorldTransform(t);
+    }
+
+    // Trigger entries: a fresh contact test of every trigger, compared with the last step's set.
+    struct TriggerTest : btCollisionWorld::ContactResultCallback {
+        PhysicsWorld* world;
+        Collider* trigger;
+        uint32_t stamp;
+        std::vector<ObjectId>* inside;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 0) return 0;
+            bool first = w0->getCollisionObject() == trigger->own.get();
+            Collider* c = ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
+            if (!c || c == trigger || c->isTrigger || !c->world || c->queryStamp == stamp) return 0;
+            if (!(world->matrix[trigger->Layer() & 31] & (1u << (c->Layer() & 31)))) return 0;
+            c->queryStamp = stamp;
+            inside->push_back(c->Id());
+            return 0;
+        }
+    };
+    for (Collider* t : m.triggers) {
+        TriggerTest test;
+        test.world = this;
+        test.trigger = t;
+        test.stamp = ++m.stamp;
+        test.inside = &m.inside;
+        m.inside.clear();
+        m.world.contactTest(t->own.get(), test);
+        std::sort(m.inside.begin(), m.inside.end(), IdLess);
+        for (ObjectId id : m.inside)
+            if (!std::binary_search(t->touching.begin(), t->touching.end(), id, IdLess)) m.entries.push_back({t->Id(), id});
+        t->touching.assign(m.inside.begin(), m.inside.end());
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* b : impl->bodies) {
+        btRigidBody* rb = b->rb.get();
+        if (!rb || b->isKinematic || !rb->isActive()) continue;
+        const btTransform& t = rb->getWorldTransform();
+        Quaternion q = FromBt(t.getRotation()) * Quaternion::Inverse(b->centerRotation);
+        Vector3 p = FromBt(t.getOrigin()) - q * b->centerPosition;
+        SceneObject& o = b->Object();
+        o.SetPositionAndRotation(p, q);
+        // What the object reads back, so that the next sync sees no hand-made move.
+        b->writtenPosition = o.Position();
+        b->writtenRotation = o.Rotation();
+    }
+}
+
+void PhysicsWorld::SendEnter(ObjectId receiver, ObjectId other) {
+    auto* r = static_cast<Collider*>(HandleTable::Resolve(receiver));
+    auto* o = static_cast<Collider*>(HandleTable::Resolve(other));
+    if (!r || !o || !r->world || !o->world) return;
+    SceneObject* own = &r->Object();
+    SceneObject* bodyObject = r->body ? &r->body->Object() : nullptr;
+    own->SendTriggerEnter(*o);
+    // The body's object hears about its colliders' entries too.
+    if (bodyObject && bodyObject != own) {
+        r = static_cast<Collider*>(HandleTable::Resolve(receiver));
+        o = static_cast<Collider*>(HandleTable::Resolve(other));
+        if (r && o && r->world && o->world && r->body && &r->body->Object() == bodyObject) bodyObject->SendTriggerEnter(*o);
+    }
+}
+
+void PhysicsWorld::DispatchTriggers() {
+    // Handlers may switch objects off or spawn new ones: entries are ids, checked before each call.
+    auto& entries = impl->entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Impl::Entry e = entries[i];
+        SendEnter(e.trigger, e.other);
+        SendEnter(e.other, e.trigger);
+    }
+    entries.clear();
+}
+
+// --- queries --------------------------------------------------------------------------------
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int child) {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == OwnerCollider) return static_cast<Collider*>(o->getUserPointer());
+    if (o->getUserIndex() != OwnerBody) return nullptr;
+    auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+    if (b->single) return b->single;
+    if (!b->compound || b->compound->getNumChildShapes() == 0) return nullptr;
+    if (child < 0 || child >= b->compound->getNumChildShapes()) child = 0;
+    return static_cast<Collider*>(b->compound->getChildShape(child)->getUserPointer());
+}
+
+bool PhysicsWorld::Accept(const Collider* c, uint32_t mask, bool triggers) {
+    return c && c->world && (mask & (1u << (c->Layer() & 31))) && (triggers || !c->isTrigger);
+}
+
+namespace {
+RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal, float distance) {
+    RaycastHit h;
+    h.point = FromBt(point);
+    h.normal = FromBt(SafeNormal(normal));
+    h.distance = distance;
+    h.collider = c;
+    h.rigidbody = c->AttachedRigidbody();
+    return h;
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                           QueryTriggerInteraction triggers) {
+    hit = {};
+    Vector3 d = direction.Normalized();
+    float len = std::min(maxDistance, DefaultMaxDistance);
+    if (d.SqrMagnitude() == 0 || !(len > 0)) return false;
+    SyncTransforms();
+
+    struct Closest : btCollisionWorld::RayResultCallback {
+        uint32_t mask;
+        bool triggers;
+        Collider* best = nullptr;
+        btVector3 normal;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            Collider* c = ColliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!Accept(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            m_collisionObject = r.m_collisionObject;
+            best = c;
+            normal = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return m_closestHitFraction;
+        }
+    } cb;
+    cb.mask = layerMask;
+    cb.triggers = HitTriggers(triggers);
+    btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
+    impl->world.rayTest(from, to, cb);
+    if (!cb.best) return false;
+    hit = MakeHit(cb.best, from.lerp(to, cb.m_closestHitFraction), cb.normal, cb.m_closestHitFraction * len);
+    return true;
+}
+
+int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits, float maxDistance,
+                             uint32_t layerMask, QueryTriggerInteraction triggers) {
+    hits.clear();
+    Vector3 d = direction.Normalized();
+    float len = std::min(maxDistance, DefaultMaxDistance);
+    if (d.SqrMagnitude() == 0 || !(len > 0)) return 0;
+    SyncTransforms();
+
+    struct All : btCollisionWorld::RayResultCallback {
+        uint32_t mask;
+        bool triggers;
+        float len;
+        btVector3 from, to;
+        std::vector<RaycastHit>* hits;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            Collider* c = ColliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!Accept(c, mask, triggers)) return m_closestHitFraction;
+            btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            RaycastHit h = MakeHit(c, from.lerp(to, r.m_hitFraction), n, r.m_hitFraction * len);
+            for (RaycastHit& old : *hits)  // one hit per collider (a mesh reports each triangle)
+                if (old.collider == h.collider) {
+                    if (h.distance < old.distance) old = h;
+                    return m_closestHitFraction;
+                }
+            hits->push_back(h);
+            m_collisionObject = r.m_collisionObject;
+            return m_closestHitFraction;
+        }
+    } cb;
+    cb.mask = layerMask;
+    cb.triggers = HitTriggers(triggers);
+    cb.len = len;
+    cb.from = ToBt(origin);
+    cb.to = ToBt(origin + d * len);
+    cb.hits = &hits;
+    impl->world.rayTest(cb.from, cb.to, cb);
+    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return static_cast<int>(hits.size());
+}
+
+bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float maxDistance, RaycastHit& hit,
+                             uint32_t layerMask, QueryTriggerInteraction triggers) {
+    hit = {};
+    Vector3 d = direction.Normalized();
+    if (d.SqrMagnitude() == 0 || !(maxDistance > 0) || collider.world != this) return false;
+    SyncTransforms();
+    if (!collider.shape || !collider.shape->isConvex()) return false;
+
+    struct Closest : btCollisionWorld::ConvexResultCallback {
+        uint32_t mask;
+        bool triggers;
+        const btCollisionObject* skipA = nullptr;
+        const btCollisionObject* skipB = nullptr;
+        Collider* best = nullptr;
+        btVector3 point, normal;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o != skipA && o != skipB;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+            Collider* c = ColliderOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!Accept(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            best = c;
+            point = r.m_hitPointLocal;  // Bullet gives the world point here
+            normal = normalInWorld ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            return m_closestHitFraction;
+        }
+    } cb;
+    cb.mask = layerMask;
+    cb.triggers = HitTriggers(triggers);
+    cb.skipA = collider.own.get();
+    cb.skipB = collider.body ? collider.body->rb.get() : nullptr;
+    Vector3 p;
+    Quaternion q;
+    collider.ShapePose(p, q);
+    impl->world.convexSweepTest(static_cast<const btConvexShape*>(collider.shape.get()), ToBt(p, q),
+                                ToBt(p + d * maxDistance, q), cb, 0);
+    if (!cb.best) return false;
+    hit = MakeHit(cb.best, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
+    return true;
+}
+
+int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle<Collider>>& results,
+                                uint32_t layerMask, QueryTriggerInteraction triggers) {
+    results.clear();
+    if (!(radius >= 0)) return 0;
+    SyncTransforms();
+    Impl& m = *impl;
+    m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
+    m.queryObject.setWorldTransform(ToBt(center, Quaternion::Identity()));
+
+    struct Touching : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* self;
+        uint32_t mask;
+        bool triggers;
+        uint32_t stamp;
+        std::vector<Handle<Collider>>* out;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                                 const btCollisionObjectWrapper* w1, int, int i1) override {
+            if (cp.getDistance() > 0) return 0;
+            bool first = w0->getCollisionObject() == self;
+            Collider* c = ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
+            if (!Accept(c, mask, triggers) || c->queryStamp == stamp) return 0;
+            c->queryStamp = stamp;
+            out->emplace_back(c);
+            return 0;
+        }
+    } cb;
+    cb.self = &m.queryObject;
+    cb.mask = layerMask;
+    cb.triggers = HitTriggers(triggers);
+    cb.stamp = ++m.stamp;
+    cb.out = &results;
+    m.world.contactTest(&m.queryObject, cb);
+    return static_cast<int>(results.size());
+}
+
+}  // namespace Gv

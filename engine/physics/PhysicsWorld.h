@@ -1,0 +1,138 @@
+#pragma once
+// The physics world of one engine, on Bullet: steps at the fixed game-time rate in Phase::Physics,
+// keeps Bullet in step with the scene (kinematic bodies and static colliders follow their objects,
+// dynamic bodies move theirs), reports trigger entries, and answers ray, sweep and overlap queries.
+// Queries push object poses changed since the last sync into Bullet first, so they see this frame.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btTransform;
+
+namespace Gv {
+
+class CharacterJoint;
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public System {
+public:
+    /// Ray casts without a given length stop here, world units.
+    static constexpr float DefaultMaxDistance = 10000.0f;
+    /// Steps run in one frame at most; a longer backlog is dropped.
+    static constexpr int MaxStepsPerFrame = 8;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The engine's world, made (and added to Phase::Physics) on first use.
+    static PhysicsWorld& Of(Engine& engine);
+
+    // --- settings ---
+    Vector3 Gravity() const { return gravity; }
+    void SetGravity(Vector3 g);
+    /// Whether queries using QueryTriggerInteraction::UseGlobal report triggers (default: yes).
+    bool queriesHitTriggers = true;
+    /// Stops (or restarts) collisions and trigger entries between two layers (0..31).
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+    /// Bit mask of the layers that layer `layer` collides with.
+    uint32_t CollisionMask(int layer) const { return matrix[layer & 31]; }
+
+    // --- queries (world space; directions need not be unit length) ---
+    /// The closest collider along a ray.
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = DefaultMaxDistance,
+                 uint32_t layerMask = Layers::DefaultQueryMask,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = DefaultMaxDistance,
+                 uint32_t layerMask = Layers::DefaultQueryMask,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+    }
+    /// Every collider along a ray, nearest first, one hit each; `hits` is cleared and refilled.
+    int RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
+                   float maxDistance = DefaultMaxDistance, uint32_t layerMask = Layers::DefaultQueryMask,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Sweeps `collider`'s own shape from its current pose along `direction` for `maxDistance`; the
+    /// closest hit, the collider itself and its body excluded. Mesh colliders cannot be swept.
+    bool SweepTest(const Collider& collider, Vector3 direction, float maxDistance, RaycastHit& hit,
+                   uint32_t layerMask = Layers::DefaultQueryMask,
+                   QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Every collider touching the sphere, each once (a compound body gives each of its colliders);
+    /// `results` is cleared and refilled, in the order Bullet finds them. Returns the count.
+    int OverlapSphere(Vector3 center, float radius, std::vector<Handle<Collider>>& results,
+                      uint32_t layerMask = Layers::DefaultQueryMask,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+    /// Pushes object poses (and the bodies and colliders added since) into Bullet now.
+    void SyncTransforms();
+    /// Runs one fixed step of `seconds` now, outside the frame's accumulator (editor and tests).
+    void StepNow(float seconds);
+
+    /// The Bullet world, for measuring the library alone in benchmarks; not for game code.
+    btDiscreteDynamicsWorld& BulletWorld();
+
+    void Run(Engine& engine) override;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class CharacterJoint;
+    struct Impl;
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& b);
+    void Remove(Rigidbody& b);
+    void Add(CharacterJoint& j);
+    void Remove(CharacterJoint& j);
+    /// Builds what was added or changed since the last call; cheap when nothing did.
+    void SyncStructure();
+    void MarkStructureDirty() { structureDirty = true; }
+    void ApplyKinematic(Rigidbody& b);
+    void ApplyMass(Rigidbody& b);
+    void ApplyDamping(Rigidbody& b);
+    void ApplyGravity(Rigidbody& b);
+    void RebuildJoint(CharacterJoint& j);
+
+    void Build(Collider& c, Rigidbody* body);
+    void Unbuild(Collider& c);
+    void BuildBody(Rigidbody& b, Collider* const* colliders, int count);
+    void UnbuildBody(Rigidbody& b);
+    void BuildJoint(CharacterJoint& j);
+    void UnbuildJoint(CharacterJoint& j);
+    void Refilter(btCollisionObject& o, int layer, bool trigger, bool body);
+    static Rigidbody* FindBody(const Collider& c);
+    static btTransform BodyTransform(const Rigidbody& b, Vector3 objectPosition, Quaternion objectRotation);
+    /// The collider behind a Bullet object (and compound child), or null.
+    static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
+    static bool Accept(const Collider* c, uint32_t layerMask, bool triggers);
+    bool HitTriggers(QueryTriggerInteraction q) const {
+        return q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+    }
+    static void SendEnter(ObjectId receiver, ObjectId other);
+
+    void SyncPoses(bool force);
+    void Step(float seconds);
+    void WriteBack();
+    void DispatchTriggers();
+
+    Engine& engine;
+    std::unique_ptr<Impl> impl;
+    Vector3 gravity{0, -9.81f, 0};
+    uint32_t matrix[Layers::Count];
+    float accumulator = 0;
+    float dampingStep = 0.02f;  // the step the bodies' damping was worked out for
+    uint64_t syncedVersion = ~0ull;
+    bool structureDirty = false;
+};
+
+}  // namespace Gv

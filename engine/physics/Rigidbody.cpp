@@ -1,0 +1,186 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Gv {
+using namespace BulletMath;
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+    if (world) world->Remove(*this);
+}
+
+void Rigidbody::OnActivate() { PhysicsWorld::Of(GetEngine()).Add(*this); }
+
+void Rigidbody::OnDeactivate() {
+    if (world) world->Remove(*this);
+}
+
+btRigidBody* Rigidbody::Live() const {
+    if (!world) return nullptr;
+    world->SyncStructure();
+    return rb.get();
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    if (kinematic == isKinematic) return;
+    isKinematic = kinematic;
+    if (Live()) world->ApplyKinematic(*this);
+}
+
+void Rigidbody::SetMass(float kg) {
+    mass = kg;
+    if (Live()) world->ApplyMass(*this);
+}
+
+void Rigidbody::SetDrag(float linear, float angular) {
+    drag = linear;
+    angularDrag = angular;
+    if (world) world->ApplyDamping(*this);
+}
+
+void Rigidbody::SetUseGravity(bool on) {
+    useGravity = on;
+    if (world) world->ApplyGravity(*this);
+}
+
+Vector3 Rigidbody::Velocity() const {
+    btRigidBody* b = Live();
+    return b ? FromBt(b->getLinearVelocity()) : Vector3{};
+}
+
+void Rigidbody::SetVelocity(Vector3 v) {
+    btRigidBody* b = Live();
+    if (!b) {
+        keptVelocity = v;
+        return;
+    }
+    if (isKinematic) return;
+    b->setLinearVelocity(ToBt(v));
+    b->activate(true);
+}
+
+Vector3 Rigidbody::AngularVelocity() const {
+    btRigidBody* b = Live();
+    return b ? FromBt(b->getAngularVelocity()) : Vector3{};
+}
+
+void Rigidbody::SetAngularVelocity(Vector3 w) {
+    btRigidBody* b = Live();
+    if (!b) {
+        keptAngularVelocity = w;
+        return;
+    }
+    if (isKinematic) return;
+    b->setAngularVelocity(ToBt(w));
+    b->activate(true);
+}
+
+Vector3 Rigidbody::WorldCenterOfMass() const {
+    if (btRigidBody* b = Live()) {
+        world->SyncTransforms();
+        return FromBt(b->getCenterOfMassPosition());
+    }
+    return Object().Position() + Object().Rotation() * centerPosition;
+}
+
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+    btRigidBody* b = isKinematic ? nullptr : Live();
+    if (!b) return;
+    b->activate(true);
+    btVector3 f = ToBt(force);
+    switch (mode) {
+        case ForceMode::Force: b->applyCentralForce(f); break;
+        case ForceMode::Acceleration: b->applyCentralForce(f * std::max(mass, 1e-3f)); break;
+        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
+        case ForceMode::VelocityChange: b->applyCentralImpulse(f * std::max(mass, 1e-3f)); break;
+    }
+}
+
+void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
+    btRigidBody* b = isKinematic ? nullptr : Live();
+    if (!b) return;
+    world->SyncTransforms();  // the lever arm is measured from where the body is now
+    b->activate(true);
+    btVector3 f = ToBt(force);
+    btVector3 arm = ToBt(worldPoint) - b->getCenterOfMassPosition();
+    switch (mode) {
+        case ForceMode::Force: b->applyForce(f, arm); break;
+        case ForceMode::Acceleration: b->applyForce(f * std::max(mass, 1e-3f), arm); break;
+        case ForceMode::Impulse: b->applyImpulse(f, arm); break;
+        case ForceMode::VelocityChange: b->applyImpulse(f * std::max(mass, 1e-3f), arm); break;
+    }
+}
+
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+    btRigidBody* b = isKinematic ? nullptr : Live();
+    if (!b) return;
+    b->activate(true);
+    btVector3 t = ToBt(torque);
+    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange)
+        t = b->getInvInertiaTensorWorld().inverse() * t;  // mass ignored: scale by the inertia
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) b->applyTorque(t);
+    else b->applyTorqueImpulse(t);
+}
+
+void Rigidbody::AddExplosionForce(float force, Vector3 center, float radius, float upwardsModifier, ForceMode mode) {
+    btRigidBody* b = isKinematic ? nullptr : Live();
+    if (!b) return;
+    world->SyncTransforms();
+    // The body's point nearest the centre, over all its colliders.
+    Vector3 nearest = FromBt(b->getCenterOfMassPosition());
+    float best = -1;
+    auto consider = [&](const Collider* c) {
+        if (!c) return;
+        Vector3 p = c->ClosestPoint(center);
+        float d = (p - center).SqrMagnitude();
+        if (best < 0 || d < best) {
+            best = d;
+            nearest = p;
+        }
+    };
+    if (single) consider(single);
+    if (compound)
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            consider(static_cast<const Collider*>(compound->getChildShape(i)->getUserPointer()));
+    float distance = Vector3::Distance(nearest, center);
+    float scale = 1;
+    if (radius > 0) {
+        if (distance > radius) return;
+        scale = 1 - distance / radius;
+    }
+    Vector3 from = center - Vector3::Up() * upwardsModifier;
+    Vector3 dir = (nearest - from).Normalized();
+    if (dir.SqrMagnitude() == 0) dir = Vector3::Up();
+    AddForceAtPosition(dir * (force * scale), nearest, mode);
+}
+
+void Rigidbody::MovePosition(Vector3 position) { Object().SetPosition(position); }
+
+void Rigidbody::MoveRotation(Quaternion rotation) { Object().SetRotation(rotation); }
+
+void Rigidbody::Sleep() {
+    btRigidBody* b = isKinematic ? nullptr : Live();
+    if (!b) return;
+    b->setLinearVelocity(btVector3(0, 0, 0));
+    b->setAngularVelocity(btVector3(0, 0, 0));
+    b->setActivationState(ISLAND_SLEEPING);
+}
+
+void Rigidbody::WakeUp() {
+    if (btRigidBody* b = Live()) b->activate(true);
+}
+
+bool Rigidbody::IsSleeping() const {
+    btRigidBody* b = Live();
+    return b && !isKinematic && !b->isActive();
+}
+
+}  // namespace Gv
