@@ -13,6 +13,8 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
 #include "engine/render/Camera.h"
 
 namespace Gv {
@@ -37,6 +39,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<MeshCollider>();
     TypeRegistry::Register<Rigidbody>();
     TypeRegistry::Register<CharacterJoint>();
+    TypeRegistry::Register<NavMeshSource>();
+    TypeRegistry::Register<NavMeshAgent>();
 }
 
 }  // namespace Gv
