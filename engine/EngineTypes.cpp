@@ -16,6 +16,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Gv {
 
@@ -41,6 +43,8 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<CharacterJoint>();
     TypeRegistry::Register<NavMeshSource>();
     TypeRegistry::Register<NavMeshAgent>();
+    TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<Light>();
 }
 
 }  // namespace Gv

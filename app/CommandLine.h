@@ -1,0 +1,26 @@
+#pragma once
+// The game's command line: what each flag asks for, parsed with CLI11.
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace Gv::App {
+
+struct Options {
+    bool headless = false;
+    /// Frames to run before exiting; -1 runs until the window closes (or forever headless).
+    int frames = -1;
+    std::string screenshot;  // PNG file to write the last frame to, empty for none
+    std::string dataDir;     // empty: $XDG_DATA_HOME/gravelin
+    bool muteDevice = false;
+    bool autoplay = false;
+    std::optional<uint64_t> seed;
+};
+
+/// Parses argv into `options`. Returns an exit code when the program should stop now: 0 after
+/// --help or --version (printed to `out`), 2 for a bad command line (message and usage to `err`).
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options, std::ostream& out,
+                                    std::ostream& err);
+
+}  // namespace Gv::App

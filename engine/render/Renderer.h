@@ -1,0 +1,89 @@
+#pragma once
+// The renderer behind one small interface: each frame (as a System in Phase::Render) it draws the
+// scene's mesh renderers from Camera::Main, then the DrawQueue (billboards, ribbons, debug lines,
+// UI quads last in screen pixels) and clears the queue. Between frames it offers render targets,
+// stretched texture draws through a material, and pixel read-back for GPU image operations.
+// Two implementations: GlRenderer (OpenGL 3.3 core, needs a current context) and NullRenderer.
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+
+namespace Gv {
+
+/// An offscreen colour (RGBA8) + depth surface. Made by a renderer; valid while that renderer lives.
+class RenderTarget {
+public:
+    virtual ~RenderTarget() = default;
+    int Width() const { return width; }
+    int Height() const { return height; }
+
+protected:
+    RenderTarget(int w, int h) : width(w), height(h) {}
+    int width, height;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    /// Mesh instances drawn.
+    int instances = 0;
+    int billboards = 0;
+    int uiQuads = 0;
+};
+
+class Renderer : public System {
+public:
+    /// Adds `renderer` to the engine as its Renderer service and its Render-phase system.
+    static Renderer& Install(Engine& engine, std::unique_ptr<Renderer> renderer);
+
+    /// Draws one frame to the screen (or the screen target) and clears the engine's DrawQueue.
+    void Run(Engine& engine) override;
+
+    /// A new target of `width` × `height` pixels with a `depthBits` depth buffer (0 for none).
+    virtual std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height, int depthBits = 24) = 0;
+    /// Where Clear, DrawTexture and ReadPixels act; null is the screen.
+    virtual void SetRenderTarget(RenderTarget* target) = 0;
+    virtual RenderTarget* CurrentRenderTarget() const = 0;
+    /// When set, frames are drawn into `target` instead of the screen (tests, screenshots).
+    virtual void SetScreenTarget(RenderTarget* target) = 0;
+    /// Clears the current target's depth and/or colour.
+    virtual void Clear(bool depth, bool color, Color background) = 0;
+    /// Draws `texture` stretched over `area` of the current target, in 0..1 of its size (origin
+    /// bottom left; (0, 0, 1, 1) covers it all), through `material`'s shader and colour when given.
+    virtual void DrawTexture(Rect area, const Texture& texture, const Material* material = nullptr) = 0;
+    /// Copies the current target's pixels in `source` (pixels, origin bottom left) into `destination`
+    /// with their lower-left corner at (destX, destY), clipped to both; bumps the image's version.
+    virtual void ReadPixels(Rect source, Image& destination, int destX = 0, int destY = 0) = 0;
+
+    /// Counts for the last frame drawn.
+    const RenderStats& Stats() const { return stats; }
+
+protected:
+    /// Draws the frame's scene and queue; `Run` clears the queue afterwards.
+    virtual void DrawFrame(Engine& engine) = 0;
+    RenderStats stats;
+};
+
+/// Draws no scene (headless runs and tests without pixels). Render targets are CPU images:
+/// Clear and ReadPixels work, DrawTexture copies the texture with nearest sampling (shaders ignored).
+class NullRenderer final : public Renderer {
+public:
+    std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height, int depthBits = 24) override;
+    void SetRenderTarget(RenderTarget* target) override { current = target; }
+    RenderTarget* CurrentRenderTarget() const override { return current; }
+    void SetScreenTarget(RenderTarget*) override {}
+    void Clear(bool depth, bool color, Color background) override;
+    void DrawTexture(Rect area, const Texture& texture, const Material* material = nullptr) override;
+    void ReadPixels(Rect source, Image& destination, int destX = 0, int destY = 0) override;
+
+protected:
+    void DrawFrame(Engine&) override { stats = {}; }
+
+private:
+    RenderTarget* current = nullptr;
+};
+
+}  // namespace Gv

@@ -1,0 +1,64 @@
+#pragma once
+// The SDL2 window with its OpenGL 3.3 core context (through libepoxy). It turns mouse press, move
+// and release into pointer events in screen pixels (origin bottom left), keeps the engine's screen
+// size equal to the window's pixel size, raises the application-pause hook on focus loss and
+// minimising (and its resume when focus comes back), and toggles fullscreen on F11.
+// With `offscreen` it uses SDL's offscreen driver (EGL, no display needed).
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Image.h"
+
+struct SDL_Window;
+
+namespace Gv {
+
+struct WindowOptions {
+    std::string title = "Gravelin";
+    /// Requested size in pixels; zero fits the 1080 × 1920 reference layout to the desktop.
+    int width = 0;
+    int height = 0;
+    bool offscreen = false;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+class Window {
+public:
+    /// Opens a window and makes its context current; null with `error` set when it cannot.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Handles pending window events, feeding the engine's InputQueue and screen. Returns false once
+    /// the window has been asked to close.
+    bool PollEvents(Engine& engine);
+    /// Handles one SDL event (PollEvents calls this; tests may inject events). Takes a `SDL_Event*`.
+    void HandleEvent(Engine& engine, const void* sdlEvent);
+    /// Shows the frame drawn into the default framebuffer.
+    void Swap();
+    /// The default framebuffer's pixels (call before Swap).
+    void ReadScreen(Image& out) const;
+    /// Drawable size in pixels.
+    int PixelWidth() const;
+    int PixelHeight() const;
+    void SetFullscreen(bool on);
+    bool IsFullscreen() const { return fullscreen; }
+    bool CloseRequested() const { return closeRequested; }
+
+private:
+    Window() = default;
+    void SyncScreen(Engine& engine);
+    void SetPaused(Engine& engine, bool paused);
+
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    bool fullscreen = false;
+    bool closeRequested = false;
+    bool paused = false;
+    bool mouseDown = false;
+};
+
+}  // namespace Gv

@@ -1,0 +1,108 @@
+// The built game binary: exit codes and output streams of the command line, a headless run and an
+// offscreen screenshot of the demo scene.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/Texture.h"
+#include "support/TestEngine.h"
+
+namespace Gv::Tests {
+namespace {
+
+// The game sits beside the tests in the build tree: build/<preset>/app/gravelin.
+std::string GameBinary() {
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? static_cast<size_t>(n) : 0);
+    return path.substr(0, path.rfind("/tests/")) + "/app/gravelin";
+}
+
+struct GameRun {
+    int code;
+    std::string out, err;
+};
+
+std::string Slurp(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+GameRun Game(const TempDir& dir, const std::string& args) {
+    // No display: the screenshot path must work with SDL's offscreen driver alone. Mesa's JIT
+    // leaves allocations the leak checker cannot name, so leak checking is off for the child.
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME=" + dir.path() +
+                      " ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 " + GameBinary() + " " + args + " >" +
+                      dir.File("out") + " 2>" + dir.File("err");
+    int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir.File("out")), Slurp(dir.File("err"))};
+}
+
+TEST(CommandLine, ExitCodesAndStreams) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* inOut;  // expected in stdout ("" for empty stdout)
+        const char* inErr;  // expected in stderr
+    };
+    const Case cases[] = {
+        {"--help", 0, "--headless", ""},
+        {"--version", 0, "gravelin 0.1.0", ""},
+        {"--no-such-flag", 2, "", "--no-such-flag"},
+        {"--frames zero", 2, "", "--frames"},
+        {"--frames -3", 2, "", "--frames"},
+        {"--screenshot x.png", 2, "", "needs --frames"},
+        {"--headless --frames 30 --autoplay --mute-device --seed 7", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        GameRun r = Game(dir, c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+        if (*c.inOut) {
+            EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.args << ": " << r.out;
+        } else {
+            EXPECT_EQ(r.out, "") << c.args;
+        }
+        if (*c.inErr) {
+            EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.args << ": " << r.err;
+        }
+        if (c.code == 2) {
+            EXPECT_NE(r.err.find("Usage"), std::string::npos) << "usage on stderr for " << c.args;
+        }
+    }
+}
+
+TEST(CommandLine, ScreenshotShowsTheLitDemoScene) {
+    TempDir dir;
+    GameRun r = Game(dir, "--screenshot " + dir.File("shot.png") + " --frames 5");
+    ASSERT_EQ(r.code, 0) << r.err;
+    Image img;
+    std::string error;
+    ASSERT_TRUE(LoadPng(dir.File("shot.png"), img, error)) << error;
+    EXPECT_EQ(img.width, 540);
+    EXPECT_EQ(img.height, 960);
+    // Sky blue above the horizon, and the lit shapes shade: across the sphere in the middle of the
+    // frame the brightness changes, which flat colour would not do.
+    Color32 sky = img.At(270, 700);
+    EXPECT_GT(sky.b, sky.r);
+    int darkest = 255 * 3, brightest = 0;
+    for (int x = 240; x < 360; x += 4) {
+        Color32 p = img.At(x, 420);
+        darkest = std::min(darkest, p.r + p.g + p.b);
+        brightest = std::max(brightest, p.r + p.g + p.b);
+        EXPECT_GT(p.b, p.r) << "sphere at x " << x;
+    }
+    EXPECT_GT(brightest - darkest, 40);
+    // The log goes to the state folder as well as stderr.
+    EXPECT_NE(Slurp(dir.path() + "/gravelin/log").find("screenshot written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Gv::Tests

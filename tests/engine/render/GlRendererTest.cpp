@@ -1,0 +1,191 @@
+// Real GL under EGL: pixels drawn by the renderer and read back.
+#include <gtest/gtest.h>
+
+#include "GlFixture.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawQueue.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace Gv::Tests {
+namespace {
+
+::testing::AssertionResult Near(Color32 got, Color32 want, int tolerance = 3) {
+    auto d = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)); };
+    if (d(got.r, want.r) <= tolerance && d(got.g, want.g) <= tolerance && d(got.b, want.b) <= tolerance &&
+        d(got.a, want.a) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
+                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
+                                         << int(want.b) << "," << int(want.a) << ")";
+}
+
+const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+
+// A 2×2 texture: bottom row red, green; top row blue, white.
+std::shared_ptr<Texture> Checker() {
+    auto tex = Texture::Create(2, 2, FilterMode::Point);
+    tex->image->At(0, 0) = red;
+    tex->image->At(1, 0) = green;
+    tex->image->At(0, 1) = blue;
+    tex->image->At(1, 1) = white;
+    return tex;
+}
+
+// Clear, stretch the checker over the right half, and read back into a bigger image at an offset:
+// the same expectations for the GL renderer and the null renderer's CPU targets.
+void CheckTargetReadBack(Renderer& r) {
+    auto target = r.CreateRenderTarget(8, 6);
+    r.SetRenderTarget(target.get());
+    r.Clear(true, true, Color{0, 0, 0, 0});
+    r.DrawTexture({0.5f, 0, 0.5f, 1}, *Checker());
+    Image out(12, 10, Color32{9, 9, 9, 9});
+    r.ReadPixels({0, 0, 8, 6}, out, 3, 2);
+    r.SetRenderTarget(nullptr);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) {
+            int tx = x - 3, ty = y - 2;
+            Color32 want{9, 9, 9, 9};  // outside the copied rectangle: untouched
+            if (tx >= 0 && tx < 8 && ty >= 0 && ty < 6) {
+                if (tx < 4) want = {0, 0, 0, 0};
+                else want = ty < 3 ? (tx < 6 ? red : green) : (tx < 6 ? blue : white);
+            }
+            ASSERT_TRUE(Near(out.At(x, y), want, 0)) << "at " << x << "," << y;
+        }
+}
+
+TEST_F(GlTest, RenderTargetReadsBackKnownPixels) {
+    CheckTargetReadBack(*renderer);
+    NullRenderer null;
+    CheckTargetReadBack(null);
+}
+
+TEST_F(GlTest, ObjectsLandWhereTheCameraProjectsThem) {
+    SceneObject* camObj = t->Create("Camera");
+    camObj->SetLocalPosition({0.5f, 1, -6});
+    camObj->SetLocalRotation(Quaternion::Euler(5, 10, 0));
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = Color::Black();
+    SceneObject* cube = t->Create("Cube");
+    cube->SetLocalScale({0.4f, 0.4f, 0.4f});
+    auto* mr = cube->AddComponent<MeshRenderer>();
+    mr->SetShader("Unlit/Color");
+    mr->material.color = Color::Red();
+
+    struct Case {
+        Vector3 position;
+        bool orthographic;
+    };
+    for (Case c : {Case{{0, 0, 0}, false}, Case{{-0.4f, 1.8f, 1}, false}, Case{{1.5f, -1.5f, 3}, false},
+                   Case{{-1, -2, 0}, true}}) {
+        cam->orthographic = c.orthographic;
+        cube->SetLocalPosition(c.position);
+        Vector3 p = cam->WorldToScreenPoint(c.position);
+        ASSERT_TRUE(p.x > 5 && p.x < W - 5 && p.y > 5 && p.y < H - 5) << "case off screen";
+        Image img = Frame();
+        // The centroid of the red pixels is the cube's projected centre.
+        double sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (img.At(x, y).r > 128) sx += x + 0.5, sy += y + 0.5, ++n;
+        ASSERT_GT(n, 4) << "cube at " << c.position.x << "," << c.position.y << " not drawn";
+        EXPECT_NEAR(sx / n, p.x, 1.0) << "case " << c.position.x << "," << c.position.y;
+        EXPECT_NEAR(sy / n, p.y, 1.0) << "case " << c.position.x << "," << c.position.y;
+    }
+}
+
+TEST_F(GlTest, SharedMeshesDrawInstancedWithTheirOwnColours) {
+    SceneObject* camObj = t->Create("Camera");
+    camObj->SetLocalPosition({0, 0, -10});
+    camObj->AddComponent<Camera>()->backgroundColor = Color::Black();
+    // 150 small capsules behind, two boxes in front: two draw calls, colours per instance.
+    for (int i = 0; i < 150; ++i) {
+        SceneObject* o = t->Create("Enemy");
+        o->SetLocalPosition({static_cast<float>(i % 15) - 7, static_cast<float>(i / 15) - 5, 20});
+        o->SetLocalScale({0.2f, 0.2f, 0.2f});
+        o->AddComponent<MeshRenderer>()->SetMesh("Capsule");
+    }
+    Vector3 spots[2] = {{-1.5f, 0, 0}, {1.5f, 0, 0}};
+    Color colours[2] = {Color::Green(), Color::Blue()};
+    for (int i = 0; i < 2; ++i) {
+        SceneObject* o = t->Create("Box");
+        o->SetLocalPosition(spots[i]);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetShader("Unlit/Color");
+        r->material.color = colours[i];
+    }
+    Image img = Frame();
+    EXPECT_EQ(renderer->Stats().drawCalls, 2);
+    EXPECT_EQ(renderer->Stats().instances, 152);
+    auto* cam = Camera::Main(t->engine());
+    for (int i = 0; i < 2; ++i) {
+        Vector3 p = cam->WorldToScreenPoint(spots[i]);
+        EXPECT_TRUE(Near(img.At(int(p.x), int(p.y)), Color32(colours[i]))) << "box " << i;
+    }
+}
+
+TEST_F(GlTest, QueueDrawsBillboardsRibbonsAndUiQuadsThenEmpties) {
+    SceneObject* camObj = t->Create("Camera");
+    camObj->SetLocalPosition({0, 0, -10});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = Color::Black();
+    DrawQueue& q = t->engine().Service<DrawQueue>();
+
+    Vector3 particleAt{-1.5f, 2, 0};
+    q.billboards.push_back({particleAt, 1.5f, Color::Green(), 30});
+    q.BeginRibbon();
+    for (int i = 0; i < 4; ++i) q.ribbonPoints.push_back({{-2.0f + i * 1.3f, -2.5f, 0}, 0.6f, Color::Blue()});
+    UiQuad clipped;  // covers x 40..60, clipped to x < 50
+    Vector2 c[4] = {{40, 10}, {40, 30}, {60, 30}, {60, 10}};
+    std::copy(c, c + 4, clipped.corners);
+    clipped.color = Color::Red();
+    clipped.clip = {0, 0, 50, H};
+    q.uiQuads.push_back(clipped);
+    UiQuad half = clipped;  // half-transparent white over the left part, drawn later
+    half.clip = {};
+    half.color = {1, 1, 1, 0.5f};
+    Vector2 hc[4] = {{30, 10}, {30, 30}, {45, 30}, {45, 10}};
+    std::copy(hc, hc + 4, half.corners);
+    q.uiQuads.push_back(half);
+
+    Image img = Frame();
+    Vector3 p = cam->WorldToScreenPoint(particleAt);
+    EXPECT_GT(img.At(int(p.x), int(p.y)).g, 200) << "billboard centre";
+    Vector3 r = cam->WorldToScreenPoint({-0.05f, -2.5f, 0});
+    EXPECT_GT(img.At(int(r.x), int(r.y)).b, 150) << "ribbon middle";
+    EXPECT_TRUE(Near(img.At(47, 20), red)) << "inside the clip";
+    EXPECT_TRUE(Near(img.At(55, 20), {0, 0, 0, 255})) << "clipped away";
+    EXPECT_TRUE(Near(img.At(42, 20), {255, 128, 128, 255}, 4)) << "blended over red";
+    EXPECT_TRUE(Near(img.At(33, 20), {128, 128, 128, 255}, 4)) << "blended over the background";
+    EXPECT_TRUE(q.billboards.empty() && q.ribbonPoints.empty() && q.ribbonStarts.empty() && q.uiQuads.empty());
+}
+
+TEST_F(GlTest, OutlineShaderRingsOpaquePixels) {
+    const Shader* outline = Shader::Find("Quillfern/SimpleOutline");
+    ASSERT_NE(outline, nullptr);
+    // A 4×4 opaque red square in the middle of a transparent 16×16 texture.
+    auto tex = Texture::Create(16, 16, FilterMode::Point);
+    for (int y = 6; y < 10; ++y)
+        for (int x = 6; x < 10; ++x) tex->image->At(x, y) = red;
+    Material m(*outline);
+    m.SetColor("_OutlineColor", Color::Green());
+    m.SetFloat("_OutlineSize", 2);
+    auto target = renderer->CreateRenderTarget(16, 16);
+    renderer->SetRenderTarget(target.get());
+    renderer->Clear(true, true, Color::Clear());
+    renderer->DrawTexture({0, 0, 1, 1}, *tex, &m);
+    Image out(16, 16);
+    renderer->ReadPixels({0, 0, 16, 16}, out);
+    renderer->SetRenderTarget(nullptr);
+    EXPECT_TRUE(Near(out.At(7, 7), red)) << "the source stays on top";
+    for (Vector2 ring : {Vector2{4.5f, 7}, Vector2{11, 8}, Vector2{7, 11}, Vector2{8, 4}}) {
+        Color32 px = out.At(int(ring.x), int(ring.y));
+        EXPECT_TRUE(px.g > 200 && px.r < 30 && px.a > 200) << "outline at " << ring.x << "," << ring.y;
+    }
+    for (Vector2 far : {Vector2{1, 1}, Vector2{14, 8}, Vector2{8, 14}})
+        EXPECT_EQ(out.At(int(far.x), int(far.y)).a, 0) << "nothing at " << far.x << "," << far.y;
+}
+
+}  // namespace
+}  // namespace Gv::Tests
