@@ -16,6 +16,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiTypes.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -41,6 +42,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<MeshCollider>();
     TypeRegistry::Register<Rigidbody>();
     TypeRegistry::Register<CharacterJoint>();
+    UI::RegisterUiTypes();
     TypeRegistry::Register<NavMeshSource>();
     TypeRegistry::Register<NavMeshAgent>();
     TypeRegistry::Register<MeshRenderer>();

@@ -260,16 +260,11 @@ bool NavMesh::Enter(NavMeshAgent& a) {
         return false;
     }
     dtCrowdAgentParams p{};
-    p.radius = a.radius;
-    p.height = a.height;
-    p.maxAcceleration = a.acceleration;
-    p.maxSpeed = a.speed;
-    p.collisionQueryRange = a.radius * 8;
-    p.pathOptimizationRange = a.radius * 30;
     p.separationWeight = 2;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(settings.avoidanceQuality, 0, 3));
+    CopyParams(a, p);
     int idx = crowd->addAgent(nearest, &p);
     if (idx < 0) return false;
     a.finalApproach = false;
@@ -277,16 +272,21 @@ bool NavMesh::Enter(NavMeshAgent& a) {
     a.crowdIndex = idx;
     a.placementFailed = false;
     a.offMeshReported = false;
-    a.sentSpeed = a.speed;
-    a.sentAcceleration = a.acceleration;
-    a.sentRadius = a.radius;
-    a.sentHeight = a.height;
     a.velocity = {};
     a.lastWritten = Vec(nearest);
     a.Object().SetPosition(a.lastWritten);
     a.requestPending = true;
     Request(a);
     return true;
+}
+
+void NavMesh::CopyParams(NavMeshAgent& a, dtCrowdAgentParams& p) {
+    p.maxSpeed = a.sentSpeed = a.speed;
+    p.maxAcceleration = a.sentAcceleration = a.acceleration;
+    p.radius = a.sentRadius = a.radius;
+    p.height = a.sentHeight = a.height;
+    p.collisionQueryRange = a.radius * 8;
+    p.pathOptimizationRange = a.radius * 30;
 }
 
 void NavMesh::Leave(NavMeshAgent& a) {
@@ -357,12 +357,7 @@ void NavMesh::Run(Engine&) {
         if (a->speed != a->sentSpeed || a->acceleration != a->sentAcceleration || a->radius != a->sentRadius ||
             a->height != a->sentHeight) {
             dtCrowdAgentParams p = crowd->getAgent(a->crowdIndex)->params;
-            p.maxSpeed = a->sentSpeed = a->speed;
-            p.maxAcceleration = a->sentAcceleration = a->acceleration;
-            p.radius = a->sentRadius = a->radius;
-            p.height = a->sentHeight = a->height;
-            p.collisionQueryRange = a->radius * 8;
-            p.pathOptimizationRange = a->radius * 30;
+            CopyParams(*a, p);
             crowd->updateAgentParameters(a->crowdIndex, &p);
         }
         if (a->requestPending) Request(*a);

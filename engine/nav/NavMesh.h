@@ -12,6 +12,7 @@
 class dtNavMesh;
 class dtNavMeshQuery;
 class dtCrowd;
+struct dtCrowdAgentParams;
 
 namespace Gv {
 
@@ -89,6 +90,8 @@ private:
     /// Puts an agent into the crowd at its object's position; false when it is off the mesh.
     bool Enter(NavMeshAgent& agent);
     void Leave(NavMeshAgent& agent);
+    /// Sets the crowd parameters that follow the agent's public fields, and remembers them as sent.
+    static void CopyParams(NavMeshAgent& agent, dtCrowdAgentParams& params);
     /// Sends the agent's destination (or its stop) to the crowd.
     void Request(NavMeshAgent& agent);
     void Step(float dt);

@@ -35,7 +35,9 @@ out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    // Inverse transpose of a rotation-times-scale matrix: divide by each axis's squared scale.
+    vec3 scale2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
+    vNormal = mat3(m) * (aNormal / max(scale2, vec3(1e-12)));
     vUv = aUv;
     vColor = aColor;
     gl_Position = uViewProj * (m * vec4(aPos, 1.0));
@@ -239,10 +241,9 @@ struct DynamicBatch {
     }
     static void Fill(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
         glBindBuffer(target, buffer);
-        if (bytes > capacity) {
-            capacity = std::max(bytes, capacity * 2);
-            glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-        }
+        if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+        // Fresh storage each frame, so the driver need not wait for the last frame's draws.
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
         if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
     }
 };

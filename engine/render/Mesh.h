@@ -25,11 +25,11 @@ struct Mesh {
     /// Unit cube centred on the origin.
     static std::shared_ptr<Mesh> Box();
     /// Sphere of radius 0.5.
-    static std::shared_ptr<Mesh> Sphere(int segments = 24, int rings = 16);
+    static std::shared_ptr<Mesh> Sphere(int segments = 18, int rings = 12);
     /// Capsule of height 2 and radius 0.5 along Y.
-    static std::shared_ptr<Mesh> Capsule(int segments = 24, int ringsPerCap = 8);
+    static std::shared_ptr<Mesh> Capsule(int segments = 16, int ringsPerCap = 5);
     /// Cylinder of height 2 and radius 0.5 along Y, capped.
-    static std::shared_ptr<Mesh> Cylinder(int segments = 24);
+    static std::shared_ptr<Mesh> Cylinder(int segments = 20);
     /// 10 × 10 plane in XZ facing +Y.
     static std::shared_ptr<Mesh> Plane();
     /// 1 × 1 quad in XY facing −Z (towards a camera looking along +Z).

@@ -168,6 +168,17 @@ TEST_F(NavigationTest, StoppedAgentKeepsItsDestination) {
     EXPECT_LT(Flat(agent->Object().Position() - Vector3{5, 0, 0}), 0.3f);
 }
 
+TEST_F(NavigationTest, EditedSpeedTakesEffectWhileWalking) {
+    Floor();
+    NavMeshAgent* agent = Agent({-8, 0, 0});
+    agent->SetDestination({8, 0, 0});
+    t.RunFor(1, Dt);
+    EXPECT_NEAR(agent->Velocity().Magnitude(), 3.5f, 0.1f);
+    agent->speed = 1;
+    t.RunFor(1, Dt);
+    EXPECT_NEAR(agent->Velocity().Magnitude(), 1, 0.05f);
+}
+
 struct NoGroundCase {
     const char* name;
     bool obstacle;

@@ -1,0 +1,109 @@
+// A gameplay frame in the GL renderer (offscreen, EGL): 200 enemies sharing one mesh, 100
+// projectiles, 50 particle effects, trails and a HUD's worth of UI quads. Reports CPU time per
+// frame in the renderer, `draw_calls` and `allocs_per_frame`.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+
+#include "engine/EngineTypes.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawQueue.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Window.h"
+#include "support/AllocCounter.h"
+
+namespace {
+
+using namespace Gv;
+
+void FillQueue(DrawQueue& q, float t) {
+    for (int e = 0; e < 50; ++e)  // 50 effects of 12 particles
+        for (int i = 0; i < 12; ++i)
+            q.billboards.push_back({{(e % 10) - 5.0f + i * 0.05f, 0.5f + i * 0.1f, 5.0f + (e / 10) * 3 + t}, 0.3f,
+                                    {1, 0.6f, 0.2f, 0.8f}, i * 30.0f});
+    for (int r = 0; r < 30; ++r) {  // trails behind projectiles
+        q.BeginRibbon();
+        for (int i = 0; i < 8; ++i) q.ribbonPoints.push_back({{r * 0.3f - 4.5f, 1.5f, 2.0f + i * 0.4f}, 0.08f, {1, 1, 0.7f, 0.6f}});
+    }
+    for (int i = 0; i < 10; ++i) q.lines.push_back({{0, 0, 0}, {i * 1.0f, 1, 20}, Color::Red()});
+    for (int i = 0; i < 60; ++i) {  // HUD: cards, bar, marker, labels as quads
+        UiQuad u;
+        float x = (i % 10) * 100.0f, y = (i / 10) * 60.0f;
+        Vector2 c[4] = {{x, y}, {x, y + 50}, {x + 90, y + 50}, {x + 90, y}};
+        std::copy(c, c + 4, u.corners);
+        u.color = {0.1f, 0.1f, 0.2f, 0.7f};
+        q.uiQuads.push_back(u);
+    }
+}
+
+void BM_RenderGameplayFrame(benchmark::State& state) {
+    std::string error;
+    WindowOptions wo;
+    wo.offscreen = true;
+    wo.width = 540;
+    wo.height = 960;
+    wo.vsync = false;
+    auto window = Window::Open(wo, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    RegisterEngineTypes();
+    {
+        Engine engine;
+        engine.GetScreen().SetSize(540, 960);
+        Renderer& renderer = Renderer::Install(engine, std::make_unique<GlRenderer>());
+        Scene& scene = engine.ActiveScene();
+        SceneObject* cam = scene.CreateObject("Camera");
+        cam->SetLocalPosition({0, 8, -10});
+        cam->LookAt({0, 0, 10});
+        cam->AddComponent<Camera>();
+        scene.CreateObject("Sun")->AddComponent<Light>();
+        scene.CreateObject("Ground")->AddComponent<MeshRenderer>()->SetMesh("Plane");
+        for (int i = 0; i < 200; ++i) {  // enemies: one shared body mesh, a colour each
+            SceneObject* o = scene.CreateObject("Enemy");
+            o->SetLocalPosition({(i % 20) - 10.0f, 1, 5.0f + i / 20});
+            auto* r = o->AddComponent<MeshRenderer>();
+            r->SetMesh("Capsule");
+            r->material.color = Color::HSVToRGB(i / 200.0f, 0.6f, 0.9f);
+        }
+        for (int i = 0; i < 100; ++i) {  // projectiles
+            SceneObject* o = scene.CreateObject("Bullet");
+            o->SetLocalPosition({(i % 10) - 5.0f, 1.5f, 2.0f + i / 10});
+            o->SetLocalScale({0.1f, 0.1f, 0.3f});
+            o->AddComponent<MeshRenderer>()->SetMesh("Sphere");
+        }
+        DrawQueue& q = engine.Service<DrawQueue>();
+        FillQueue(q, 0);
+        renderer.Run(engine);  // warm-up: GPU buffers reach their size
+        FillQueue(q, 0);
+        renderer.Run(engine);
+
+        uint64_t allocs = 0;
+        int64_t frames = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            FillQueue(q, static_cast<float>(frames % 2));
+            uint64_t before = Bench::AllocationCount();
+            state.ResumeTiming();
+            renderer.Run(engine);
+            state.PauseTiming();
+            allocs += Bench::AllocationCount() - before;
+            ++frames;
+            window->Swap();
+            glFinish();  // the software rasteriser finishes the frame outside the measured time
+            state.ResumeTiming();
+        }
+        state.counters["draw_calls"] = renderer.Stats().drawCalls;
+        state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+        state.counters["instances"] = renderer.Stats().instances;
+    }
+}
+BENCHMARK(BM_RenderGameplayFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
