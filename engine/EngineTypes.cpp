@@ -10,11 +10,11 @@
 #include "engine/data/Reflection.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/TrailRenderer.h"
-#include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshSource.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSource.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/render/Light.h"
@@ -36,17 +36,17 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<VirtualCamera>();
     TypeRegistry::Register<CameraBrain>();
     TypeRegistry::Register<PlayableDirector>();
-    UI::RegisterUiTypes();
-    TypeRegistry::Register<NavMeshSource>();
-    TypeRegistry::Register<NavMeshAgent>();
-    TypeRegistry::Register<MeshRenderer>();
-    TypeRegistry::Register<Light>();
     TypeRegistry::Register<BoxCollider>();
     TypeRegistry::Register<SphereCollider>();
     TypeRegistry::Register<CapsuleCollider>();
     TypeRegistry::Register<MeshCollider>();
     TypeRegistry::Register<Rigidbody>();
     TypeRegistry::Register<CharacterJoint>();
+    UI::RegisterUiTypes();
+    TypeRegistry::Register<NavMeshSource>();
+    TypeRegistry::Register<NavMeshAgent>();
+    TypeRegistry::Register<MeshRenderer>();
+    TypeRegistry::Register<Light>();
 }
 
 }  // namespace Gv
