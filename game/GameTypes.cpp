@@ -1,0 +1,32 @@
+#include "game/GameTypes.h"
+
+#include "engine/data/Reflection.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/InputManager.h"
+#include "game/combat/PlayerAnimator.h"
+#include "game/combat/PlayerInputHandler.h"
+#include "game/combat/PlayerManager.h"
+#include "game/combat/SniperWeapon.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponManager.h"
+#include "sdk/SdkTypes.h"
+
+namespace Quillfern::Gravelin {
+
+void RegisterGameTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Quillfern::RegisterSdkTypes();
+    Gv::TypeRegistry::Register<InputManager>();
+    Gv::TypeRegistry::Register<Weapon>();
+    Gv::TypeRegistry::Register<SniperWeapon>();
+    Gv::TypeRegistry::Register<WeaponManager>();
+    Gv::TypeRegistry::Register<Bullet>();
+    Gv::TypeRegistry::Register<RocketBullet>();
+    Gv::TypeRegistry::Register<PlayerManager>();
+    Gv::TypeRegistry::Register<PlayerInputHandler>();
+    Gv::TypeRegistry::Register<PlayerAnimator>();
+}
+
+}  // namespace Quillfern::Gravelin
