@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -92,11 +93,13 @@ public:
         return nullptr;
     }
 
-    /// The service of type T, made with its default constructor on first use.
+    /// The service of type T, made on first use: with `T(Engine&)` when T has that constructor (a
+    /// service that needs the log or other services), else with its default constructor.
     template <typename T>
     T& Service() {
         if (T* s = Get<T>()) return *s;
-        return EmplaceService<T>();
+        if constexpr (std::is_constructible_v<T, Engine&>) return EmplaceService<T>(*this);
+        else return EmplaceService<T>();
     }
 
     /// Destroys an object at the end of the frame; it stays usable until then.

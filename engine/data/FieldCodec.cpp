@@ -1,5 +1,6 @@
 #include "engine/data/FieldCodec.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "engine/data/Template.h"
@@ -11,6 +12,20 @@ float Number(const Json& v, ReadContext& ctx, const std::string& field) {
     double d = v.get<double>();
     if (!std::isfinite(d)) ctx.Fail(field, "expected a finite number");
     return static_cast<float>(d);
+}
+
+Json FloatToJson(float v) {
+    // A float widened to double prints with up to 17 digits (0.1f -> 0.10000000149011612). Take the
+    // float's own shortest form instead, as the double of that decimal, and keep it only if it reads
+    // back to the same float; otherwise the widened value, which always does.
+    if (!std::isfinite(v)) return static_cast<double>(v);
+    char buf[32];
+    auto written = std::to_chars(buf, buf + sizeof buf, v);
+    double shortest = 0;
+    if (written.ec != std::errc() || std::from_chars(buf, written.ptr, shortest).ec != std::errc() ||
+        static_cast<float>(shortest) != v)
+        return static_cast<double>(v);
+    return shortest;
 }
 
 void Numbers(const Json& v, float* out, size_t minCount, size_t maxCount, ReadContext& ctx, const std::string& field) {

@@ -19,6 +19,8 @@ float Number(const Json& v, ReadContext& ctx, const std::string& field);
 void Numbers(const Json& v, float* out, size_t minCount, size_t maxCount, ReadContext& ctx, const std::string& field);
 /// Finds the object a reference names: a path inside the hierarchy being read, or {"template": path}.
 SceneObject* ResolveReference(const Json& v, ReadContext& ctx, const std::string& field);
+/// A float as the shortest decimal that reads back to the same float (0.1f writes as 0.1).
+Json FloatToJson(float v);
 }  // namespace Codec
 
 template <>
@@ -57,7 +59,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         out = static_cast<T>(Codec::Number(v, ctx, f));
         if constexpr (std::is_same_v<T, double>) out = v.get<double>();
     }
-    static Json Write(T v) { return v; }
+    static Json Write(T v) {
+        if constexpr (std::is_same_v<T, float>) return Codec::FloatToJson(v);
+        else return v;
+    }
     static void Copy(T s, T& d, const CopyContext&) { d = s; }
 };
 

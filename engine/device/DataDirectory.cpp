@@ -1,0 +1,49 @@
+#include "engine/device/DataDirectory.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace Gv {
+
+namespace {
+
+std::filesystem::path HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+std::filesystem::path DefaultLocation() {
+    // Relative values of XDG_DATA_HOME are to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "gravelin";
+    std::filesystem::path home = HomeDirectory();
+    if (home.empty()) return {};
+    return home / ".local" / "share" / "gravelin";
+}
+
+}  // namespace
+
+std::filesystem::path ResolveDataDirectory(std::string_view overridePath, std::string* error) {
+    namespace fs = std::filesystem;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return fs::path();
+    };
+    fs::path dir = overridePath.empty() ? DefaultLocation() : fs::path(overridePath);
+    if (dir.empty()) return fail("no data directory: neither XDG_DATA_HOME nor a home directory is known");
+    std::error_code ec;
+    dir = fs::absolute(dir, ec).lexically_normal();
+    if (ec) return fail("data directory '" + std::string(overridePath) + "': " + ec.message());
+    if (!dir.has_filename()) dir = dir.parent_path();  // "dir/" names the same folder as "dir"
+    bool made = fs::create_directories(dir, ec);
+    if (ec) return fail("cannot create data directory '" + dir.string() + "': " + ec.message());
+    if (!fs::is_directory(dir, ec)) return fail("data directory '" + dir.string() + "' is not a directory");
+    if (made) ::chmod(dir.c_str(), 0700);  // an existing folder keeps the permissions its owner chose
+    if (error) error->clear();
+    return dir;
+}
+
+}  // namespace Gv

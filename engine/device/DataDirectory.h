@@ -1,0 +1,14 @@
+#pragma once
+// The folder of saves, preferences and the local analytics log.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Gv {
+
+/// Resolves and creates (owner-only, 0700) the data directory: `overridePath` when not empty, else
+/// $XDG_DATA_HOME/gravelin (when that is an absolute path), else $HOME/.local/share/gravelin. Returns
+/// the absolute path, or an empty path with `error` saying why it could not be made.
+std::filesystem::path ResolveDataDirectory(std::string_view overridePath, std::string* error = nullptr);
+
+}  // namespace Gv
