@@ -11,6 +11,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/TrailRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Gv {
 
@@ -28,6 +29,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<VirtualCamera>();
     TypeRegistry::Register<CameraBrain>();
     TypeRegistry::Register<PlayableDirector>();
+    UI::RegisterUiTypes();
 }
 
 }  // namespace Gv
