@@ -88,7 +88,8 @@ TEST(App, DamagedRecordKeepsWhatParsesAndIsKeptAside) {
         {"[1,2,3]", 0, 0, true},
         {R"({"currentLevel":7,"gems":2)", 0, 0, true},  // cut off
         {R"({"currentLevel":7})", 7, 0, true},
-        {R"({"currentLevel":2294e967296,"gems":1,"needToShowTutorial":false})", 0, 0, true},  // overflows a double
+        {R"({"currentLevel":2294e967296,"gems":1,"needToShowTutorial":false})", 0, 0,
+         true},  // overflows a double
         {R"({"currentLevel":"7","gems":5,"needToShowTutorial":false})", 0, 5, false},
         {R"({"currentLevel":9999999999,"gems":-3,"needToShowTutorial":1})", 0, -3, true},
         {R"({"currentLevel":2,"gems":1,"needToShowTutorial":false,"extra":true})", 2, 1, false},
