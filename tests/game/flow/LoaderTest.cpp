@@ -39,6 +39,14 @@ struct Boot {
         EXPECT_TRUE(bar);
     }
     float Fill() const { return bar ? bar->fillAmount : -1; }
+    bool InGameplay() { return run.engine().ActiveScene().Name() == App::GetGameplaySceneName(); }
+    /// The background load has started. The worker may read the small scene file so fast that the
+    /// switch comes at the end of the very frame that started it, taking the loader with the boot scene.
+    bool LoadStarted() {
+        if (!loader) return InGameplay();
+        EXPECT_NEAR(Fill(), 2 / 3.0f, 1e-6f);
+        return loader->AsyncLoad() && loader->AsyncLoad()->SceneName() == App::GetGameplaySceneName();
+    }
 };
 
 TEST(Loader, BootSetsPlaySettingsBringsUpAppAndStartsTheKitsInOrder) {
@@ -86,10 +94,7 @@ TEST(Loader, FillPhaseRunsTwoSecondsOfSteps) {
         // fill phase, puts the bar at exactly two thirds and starts the background load.
         EXPECT_FALSE(boot.loader->AsyncLoad());
         boot.run.t().Step(c.step);
-        ASSERT_TRUE(boot.loader);
-        ASSERT_TRUE(boot.loader->AsyncLoad());
-        EXPECT_NEAR(boot.Fill(), 2 / 3.0f, 1e-6f);
-        EXPECT_EQ(boot.loader->AsyncLoad()->SceneName(), App::GetGameplaySceneName());
+        EXPECT_TRUE(boot.LoadStarted());
     }
 }
 
@@ -102,36 +107,55 @@ TEST(Loader, FillPhaseFollowsGameTime) {
     EXPECT_NEAR(boot.Fill(), 2 / 3.0f, 1e-6f);
     EXPECT_FALSE(boot.loader->AsyncLoad());
     boot.run.t().Step(1.0f);
-    EXPECT_TRUE(boot.loader->AsyncLoad());
+    EXPECT_TRUE(boot.LoadStarted());
 }
 
-TEST(Loader, BarFollowsTheReportedLoadProgressUntilTheGameplaySceneTakesOver) {
-    Boot boot;
-    boot.run.t().Step(1.0f, 3);  // two frames fill the bar; the third starts the load
-    ASSERT_TRUE(boot.loader);
-    std::shared_ptr<AsyncSceneLoad> load = boot.loader->AsyncLoad();
-    ASSERT_TRUE(load);
-    EXPECT_NEAR(boot.Fill(), 2 / 3.0f, 1e-6f);  // first pass: the load reports 0 (or it is done already)
-
-    // The worker thread reads the file in its own time; frames go on until the scene switches.
-    int frames = 0;
-    while (boot.loader && frames < 10000) {
-        float reported = load->Progress();  // what the loader sees in this frame's routines
-        boot.run.t().Step(1 / 60.0f);
-        ++frames;
-        if (boot.loader) {
-            EXPECT_NEAR(boot.Fill(), (2 + reported) / 3, 1e-6f) << "frame " << frames;
-            EXPECT_LE(load->Progress(), 0.9f);
-        }
-        if (boot.loader) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Runs after the routines of each frame: sees the bar and the load's progress as the loader's pass
+// of that frame left them, even in the frame whose end replaces the boot scene.
+struct LoadPassRecorder : System {
+    Boot& boot;
+    std::vector<std::pair<float, float>> passes;  // (progress the loader read, fill it set)
+    explicit LoadPassRecorder(Boot& b) : boot(b) { boot.run.engine().AddSystem(Phase::Routines, this); }
+    ~LoadPassRecorder() override { boot.run.engine().RemoveSystem(Phase::Routines, this); }
+    void Run(Engine&) override {
+        if (boot.loader && boot.loader->AsyncLoad())
+            passes.emplace_back(boot.loader->AsyncLoad()->Progress(), boot.Fill());
     }
-    ASSERT_FALSE(boot.loader) << "the gameplay scene never replaced the boot scene";
-    EXPECT_TRUE(load->IsDone());
-    EXPECT_FALSE(load->Failed());
-    EXPECT_EQ(load->Progress(), 1);
-    EXPECT_EQ(boot.run.engine().ActiveScene().Name(), App::GetGameplaySceneName());
-    ASSERT_NE(App::AudioManager(), nullptr);  // it survived the switch
-    EXPECT_EQ(boot.run.t().log().Count(LogLevel::Error), 0u);
+};
+
+TEST(Loader, BarFollowsTheReportedLoadProgressUntilTheGameplaySceneTakesOver) {
+    // The worker thread reads the file in its own time. A boot whose load finishes within the frame
+    // that started it has no later pass to look at, so boots are repeated until one has.
+    int boots = 0;
+    size_t passes = 0;
+    for (; boots < 20 && passes == 0; ++boots) {
+        Boot boot;
+        LoadPassRecorder recorder(boot);
+        boot.run.t().Step(1.0f, 3);  // two frames fill the bar; the third starts the load
+        ASSERT_TRUE(boot.LoadStarted());
+        std::shared_ptr<AsyncSceneLoad> load = boot.loader ? boot.loader->AsyncLoad() : nullptr;
+        for (int frame = 0; boot.loader && frame < 10000; ++frame) {
+            boot.run.t().Step(1 / 60.0f);
+            if (boot.loader) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(boot.InGameplay()) << "the gameplay scene never replaced the boot scene";
+        ASSERT_NE(App::AudioManager(), nullptr);  // it survived the switch
+        EXPECT_EQ(boot.run.t().log().Count(LogLevel::Error), 0u);
+        if (!load) continue;
+        EXPECT_TRUE(load->IsDone());
+        EXPECT_FALSE(load->Failed());
+        EXPECT_EQ(load->Progress(), 1);
+
+        float previous = 0;
+        for (auto [progress, fill] : recorder.passes) {
+            EXPECT_GE(progress, previous);
+            EXPECT_LE(progress, 0.9f);
+            EXPECT_NEAR(fill, (2 + progress) / 3, 1e-6f) << "progress " << progress;
+            previous = progress;
+        }
+        passes = recorder.passes.size();
+    }
+    EXPECT_GT(passes, 0u) << "no load of " << boots << " boots lasted past its first frame";
 }
 
 TEST(AnalyticsWrapper, ProgressionEventsCarryTheLevelNumberAlone) {
