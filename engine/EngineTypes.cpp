@@ -57,6 +57,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<MeshCollider>();
     TypeRegistry::Register<Rigidbody>();
     TypeRegistry::Register<CharacterJoint>();
+    UI::RegisterUiTypes();
 }
 
 }  // namespace Gv

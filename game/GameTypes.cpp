@@ -9,6 +9,8 @@
 #include "game/combat/SniperWeapon.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/Loader.h"
 #include "sdk/SdkTypes.h"
 
 namespace Quillfern::Gravelin {
@@ -27,6 +29,8 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<PlayerManager>();
     Gv::TypeRegistry::Register<PlayerInputHandler>();
     Gv::TypeRegistry::Register<PlayerAnimator>();
+    Gv::TypeRegistry::Register<AudioManager>();
+    Gv::TypeRegistry::Register<Loader>();
 }
 
 }  // namespace Quillfern::Gravelin

@@ -7,7 +7,7 @@ namespace {
 bool Parse(const TypeInfo& type, std::string_view text, Json& json, std::string& error) {
     try {
         json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse errors, and numbers too large for a double
         error = type.name + ": malformed JSON: " + e.what();
         return false;
     }

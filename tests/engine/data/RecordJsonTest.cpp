@@ -100,6 +100,7 @@ TEST(RecordJson, StrictReadFailsClearlyAndChangesNothing) {
     const Case cases[] = {
         {"", "malformed JSON"},
         {R"({"currentLevel":3,"gems":0,)", "malformed JSON"},
+        {R"({"currentLevel":1e999,"gems":0,"needToShowTutorial":true})", "malformed JSON"},
         {"[1,2,3]", "expected a JSON object, found array"},
         {"null", "expected a JSON object, found null"},
         {R"({"currentLevel":3,"needToShowTutorial":false})", "missing member 'gems'"},
