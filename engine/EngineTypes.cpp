@@ -7,7 +7,6 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/PlayableDirector.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/data/Reflection.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/TrailRenderer.h"
 #include "engine/physics/CharacterJoint.h"
@@ -15,9 +14,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
-#include "engine/physics/CharacterJoint.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/render/Light.h"
@@ -46,18 +42,10 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<MeshCollider>();
     TypeRegistry::Register<Rigidbody>();
     TypeRegistry::Register<CharacterJoint>();
-    UI::RegisterUiTypes();
     TypeRegistry::Register<NavMeshSource>();
     TypeRegistry::Register<NavMeshAgent>();
     TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<Light>();
-    TypeRegistry::Register<BoxCollider>();
-    TypeRegistry::Register<SphereCollider>();
-    TypeRegistry::Register<CapsuleCollider>();
-    TypeRegistry::Register<MeshCollider>();
-    TypeRegistry::Register<Rigidbody>();
-    TypeRegistry::Register<CharacterJoint>();
-    UI::RegisterUiTypes();
 }
 
 }  // namespace Gv
