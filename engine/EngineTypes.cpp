@@ -19,6 +19,7 @@
 #include "engine/ui/UiTypes.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/kits/Destructible.h"
 
 namespace Gv {
 
@@ -47,6 +48,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<NavMeshAgent>();
     TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<Light>();
+    TypeRegistry::Register<Destructible>();
 }
 
 }  // namespace Gv
