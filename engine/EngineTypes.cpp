@@ -18,6 +18,7 @@
 #include "engine/ui/UiTypes.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/kits/Destructible.h"
 
 namespace Gv {
 
@@ -46,6 +47,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<NavMeshAgent>();
     TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<Light>();
+    TypeRegistry::Register<Destructible>();
 }
 
 }  // namespace Gv

@@ -11,6 +11,11 @@
 #include "game/combat/WeaponManager.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/Loader.h"
+#include "game/enemies/DestructibleProps.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/Ragdoll.h"
+#include "game/enemies/VCamsManager.h"
 #include "sdk/SdkTypes.h"
 
 namespace Quillfern::Gravelin {
@@ -31,6 +36,13 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<PlayerAnimator>();
     Gv::TypeRegistry::Register<AudioManager>();
     Gv::TypeRegistry::Register<Loader>();
+    Gv::TypeRegistry::Register<::Ragdoll>();
+    Gv::TypeRegistry::Register<Enemy>();
+    Gv::TypeRegistry::Register<EnemySpawner>();
+    Gv::TypeRegistry::Register<VCamsManager>();
+    Gv::TypeRegistry::Register<DestructibleWrapper>();
+    Gv::TypeRegistry::Register<ExplosiveDestructibleObject>();
+    Gv::TypeRegistry::Register<HideAndDestroy>();
 }
 
 }  // namespace Quillfern::Gravelin

@@ -1,0 +1,128 @@
+#include "game/enemies/Enemy.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/tween/TweenManager.h"
+
+namespace Quillfern::Gravelin {
+
+namespace {
+constexpr float FlashSeconds = 0.1f;
+constexpr float GreySeconds = 0.5f;
+constexpr float LyingSeconds = 5;
+constexpr float SinkingSeconds = 3;
+const Gv::Color DeadGrey{90 / 255.0f, 90 / 255.0f, 90 / 255.0f, 1};
+}  // namespace
+
+Gv::Color Enemy::BodyColor() const {
+    return skinnedMeshRenderer ? skinnedMeshRenderer->material.color : defaultColor;
+}
+
+void Enemy::SetBodyColor(Gv::Color c) {
+    for (const auto& part : bodyParts)
+        if (part) part->material.color = c;
+}
+
+void Enemy::Initialize() {
+    if (isInitialized) return;
+    health = maxHealth;
+    defaultColor = BodyColor();
+    float h, s, v;
+    Gv::Color::RGBToHSV(defaultColor, h, s, v);
+    // A body paler than 0.2 flashes fully unsaturated rather than wrapping round.
+    indicateColor = Gv::Color::HSVToRGB(h, std::max(s - 0.2f, 0.0f), v);
+    bodyParts.clear();
+    for (Gv::MeshRenderer* r : Object().GetComponentsInChildren<Gv::MeshRenderer>(true))
+        if (r == skinnedMeshRenderer.Get() || r->material.color == defaultColor) bodyParts.emplace_back(r);
+    if (animator) speedParameter = animator->ParameterId("Speed");
+    if (navMeshAgent) navMeshAgent->SetEnabled(true);
+    isInitialized = true;
+}
+
+void Enemy::Resurrect() {
+    isDie = false;
+    health = maxHealth;
+    if (navMeshAgent) navMeshAgent->SetEnabled(true);
+    if (animator) animator->SetEnabled(true);
+    if (ragdoll) ragdoll->DisableRagdoll();
+    SetLayers(Gv::Layers::Destructible);
+    KillColorTweens();
+    SetBodyColor(defaultColor);
+}
+
+void Enemy::SetTarget(const Gv::SceneObject& target) {
+    if (navMeshAgent) navMeshAgent->SetDestination(target.Position());
+}
+
+void Enemy::Update() {
+    if (animator && navMeshAgent) animator->SetFloat(speedParameter, navMeshAgent->Velocity().Magnitude());
+}
+
+void Enemy::OnTriggerEnter(Gv::Collider& other) {
+    if (!other.Object().CompareTag("Finish")) return;
+    Object().SetActive(false);
+    isDie = true;
+    OnFinished.Invoke(this, Gv::EventArgs{});
+}
+
+void Enemy::TakeDamage(float amount) {
+    if (isDie) return;
+    health = std::clamp(health - amount, 0.0f, maxHealth);
+    if (health <= 0) {
+        Die();
+        return;
+    }
+    auto& tweens = Gv::TweenManager::Of(GetEngine());
+    auto get = [](Enemy& e) { return e.BodyColor(); };
+    auto set = [](Enemy& e, Gv::Color c) { e.SetBodyColor(c); };
+    KillColorTweens();
+    colorTweens[0] = tweens.To(this, get, set, indicateColor, FlashSeconds);
+    colorTweens[1] = tweens.To(this, get, set, defaultColor, FlashSeconds);
+    colorTweens[1].SetDelay(FlashSeconds);
+}
+
+void Enemy::Die() {
+    isDie = true;
+    if (navMeshAgent) navMeshAgent->SetEnabled(false);
+    if (animator) animator->SetEnabled(false);
+    if (ragdoll) ragdoll->EnableRagdoll();
+    SetLayers(Gv::Layers::Trash);
+    KillColorTweens();
+    colorTweens[0] = Gv::TweenManager::Of(GetEngine())
+                         .To(this, [](Enemy& e) { return e.BodyColor(); },
+                             [](Enemy& e, Gv::Color c) { e.SetBodyColor(c); }, DeadGrey, GreySeconds);
+    StartRoutine(Co_PutAway());
+    OnDie.Invoke(this, Gv::EventArgs{});
+}
+
+Gv::Routine Enemy::Co_PutAway() {
+    co_await Gv::WaitForSeconds{LyingSeconds};
+    if (ragdoll) ragdoll->DisableRagdoll();
+    float t = 0;
+    do {
+        co_await Gv::NextFrame{};
+        float dt = GetEngine().GetTime().deltaTime;
+        t += dt;
+        Object().Translate({0, -dt, 0});
+    } while (t <= SinkingSeconds);
+    Gv::ObjectPool::Of(GetEngine()).Despawn(&Object());
+}
+
+void Enemy::SetLayers(int layer) {
+    Object().SetLayer(layer);
+    for (Gv::SceneObject* child : Object().Children()) child->SetLayer(layer);
+}
+
+void Enemy::KillColorTweens() {
+    for (auto& tw : colorTweens) {
+        tw.Kill();
+        tw = {};
+    }
+}
+
+}  // namespace Quillfern::Gravelin

@@ -1,0 +1,92 @@
+#pragma once
+// An enemy: runs along the navigation mesh to the base. Reaching the base's trigger (tag "Finish")
+// switches it off and raises OnFinished; losing its health kills it: its ragdoll takes over, the body
+// turns grey, lies 5 s, sinks 3 s at 1 unit per second and goes back to the object pool, from which a
+// spawner may take it again (Resurrect). Hits flash the body paler.
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Event.h"
+#include "engine/data/Reflection.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/Tween.h"
+#include "game/combat/Damage.h"
+#include "game/enemies/Ragdoll.h"
+
+namespace Quillfern::Gravelin {
+
+class Enemy : public Gv::Component, public ITakesDamage {
+    GRAVELIN_COMPONENT(Enemy)
+public:
+    float maxHealth = 100;
+    /// Damage done to the base on arrival.
+    float damage = 20;
+    /// The body part whose colour is the enemy's; every part of that same colour flashes and greys with it.
+    Gv::Handle<Gv::MeshRenderer> skinnedMeshRenderer;
+    Gv::Handle<Gv::Animator> animator;
+    Gv::Handle<Gv::NavMeshAgent> navMeshAgent;
+    Gv::Handle<::Ragdoll> ragdoll;
+    /// Template of the explosion shown where the enemy reaches the base.
+    Gv::Handle<Gv::ParticleSystem> finishExposionFX;
+
+    static void Reflect(Gv::TypeBuilder<Enemy>& t) {
+        t.Field("maxHealth", &Enemy::maxHealth)
+            .Field("damage", &Enemy::damage)
+            .Field("skinnedMeshRenderer", &Enemy::skinnedMeshRenderer)
+            .Field("animator", &Enemy::animator)
+            .Field("navMeshAgent", &Enemy::navMeshAgent)
+            .Field("ragdoll", &Enemy::ragdoll)
+            .Field("finishExposionFX", &Enemy::finishExposionFX);
+    }
+
+    /// Sender: the enemy; arguments empty. Raised when an enemy reaches the base / is killed.
+    static inline Gv::EventHandler<Gv::EventArgs> OnFinished;
+    static inline Gv::EventHandler<Gv::EventArgs> OnDie;
+
+    bool IsDie() const { return isDie; }
+    float Damage() const { return damage; }
+    Gv::ParticleSystem* FinishExposionFX() const { return finishExposionFX.Get(); }
+    float Health() const { return health; }
+    Gv::Color DefaultColor() const { return defaultColor; }
+    Gv::Color IndicateColor() const { return indicateColor; }
+    /// The body's current colour.
+    Gv::Color BodyColor() const;
+
+    /// First call only: full health, captures the body colours, switches the agent on.
+    void Initialize();
+    /// Brings a dead enemy back for reuse: full health, agent and animator on, ragdoll off, layer
+    /// "Destructible", its own colour at once.
+    void Resurrect();
+    /// Sends the agent towards the target's current world position.
+    void SetTarget(const Gv::SceneObject& target);
+
+    Gv::SceneObject& GetTransform() override { return Object(); }
+    void ApplyDirectDamage(const Gravelin::Damage& hit) override { TakeDamage(hit.DamageAmount); }
+    void ApplyExplosiveDamage(const Gravelin::ExplosiveDamage& hit) override { TakeDamage(hit.DamageAmount); }
+
+protected:
+    void Update() override;
+    void OnTriggerEnter(Gv::Collider& other) override;
+
+private:
+    void TakeDamage(float amount);
+    void Die();
+    Gv::Routine Co_PutAway();
+    void SetBodyColor(Gv::Color c);
+    void SetLayers(int layer);
+    void KillColorTweens();
+
+    bool isDie = false;
+    float health = 0;
+    Gv::Color defaultColor;
+    Gv::Color indicateColor;
+    bool isInitialized = false;
+
+    int speedParameter = -1;
+    std::vector<Gv::Handle<Gv::MeshRenderer>> bodyParts;  // renderers that share the body's colour
+    Gv::Tween colorTweens[2];
+};
+
+}  // namespace Quillfern::Gravelin

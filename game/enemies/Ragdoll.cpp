@@ -1,0 +1,41 @@
+#include "game/enemies/Ragdoll.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/CharacterJoint.h"
+
+void Ragdoll::SetKinematic(bool kinematic) {
+    for (const auto& b : rigidbodies)
+        if (b) b->SetKinematic(kinematic);
+    IsRagdollEnable = !kinematic;
+}
+
+void Ragdoll::EnableRagdoll() { SetKinematic(false); }
+
+void Ragdoll::DisableRagdoll() { SetKinematic(true); }
+
+void Ragdoll::Setup() {
+    rigidbodies.clear();
+    head.Reset();
+    spine.Reset();
+    for (Gv::Rigidbody* b : Object().GetComponentsInChildren<Gv::Rigidbody>()) {
+        if (!b->Enabled()) continue;
+        rigidbodies.emplace_back(b);
+        const std::string& name = b->Object().Name();
+        if (!head && name.find("Head") != std::string::npos) head = b;
+        if (!spine && name.find("Spine") != std::string::npos) spine = b;
+    }
+}
+
+void Ragdoll::UpdateProjection() {
+    for (const auto& b : rigidbodies)
+        if (b)
+            if (auto* joint = b->Object().GetComponent<Gv::CharacterJoint>()) {
+                joint->enableProjection = true;
+                joint->Refresh();
+            }
+}
+
+void Ragdoll::UpdateDrag() {
+    for (const auto& b : rigidbodies)
+        if (b) b->SetDrag(drag, angularDrag);
+}
