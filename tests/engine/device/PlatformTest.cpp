@@ -134,8 +134,9 @@ TEST(Platform, OpensOnlyHttpsAddressesThroughAnArgumentVector) {
 
     const std::string tricky = "https://example.com/privacy/?a=1&b=$(touch${IFS}" + tmp.File("pwned") + ");`id`|x>" + tmp.File("pwned");
     EXPECT_TRUE(platform.OpenUrl("HTTPS://example.com/terms/"));
+    EXPECT_EQ(platform.WaitForOpeners(), 1);  // one at a time: two openers would race to the file
     EXPECT_TRUE(platform.OpenUrl(tricky));
-    EXPECT_EQ(platform.WaitForOpeners(), 2);
+    EXPECT_EQ(platform.WaitForOpeners(), 1);
     EXPECT_EQ(ReadFile(tmp.File("args")), "1\nHTTPS://example.com/terms/\n1\n" + tricky + "\n");
     EXPECT_FALSE(fs::exists(tmp.File("pwned")));
 
