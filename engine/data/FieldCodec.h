@@ -160,7 +160,15 @@ struct FieldCodec<std::vector<T>> {
         if (!v.is_array()) ctx.Fail(f, "expected a list");
         out.clear();
         out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) FieldCodec<T>::Read(v[i], out[i], ctx, f + "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < v.size(); ++i) {
+            if constexpr (std::is_same_v<T, bool>) {  // vector<bool> hands out proxies, not references
+                bool b = false;
+                FieldCodec<bool>::Read(v[i], b, ctx, f + "[" + std::to_string(i) + "]");
+                out[i] = b;
+            } else {
+                FieldCodec<T>::Read(v[i], out[i], ctx, f + "[" + std::to_string(i) + "]");
+            }
+        }
     }
     static Json Write(const std::vector<T>& v) {
         Json a = Json::array();
@@ -168,8 +176,12 @@ struct FieldCodec<std::vector<T>> {
         return a;
     }
     static void Copy(const std::vector<T>& s, std::vector<T>& d, const CopyContext& ctx) {
-        d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(s[i], d[i], ctx);
+        if constexpr (std::is_same_v<T, bool>) {
+            d = s;
+        } else {
+            d.resize(s.size());
+            for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::Copy(s[i], d[i], ctx);
+        }
     }
 };
 

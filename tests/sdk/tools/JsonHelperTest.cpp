@@ -18,6 +18,7 @@ TEST(JsonHelper, BareArraysTravelInsideItems) {
     std::string pretty = JsonHelper::ToJson(std::vector<float>{0.5f, -2}, true);
     EXPECT_NE(pretty.find('\n'), std::string::npos);
     EXPECT_EQ(JsonHelper::FromJson<float>(pretty), (std::vector<float>{0.5f, -2}));
+    EXPECT_EQ(JsonHelper::FromJson<bool>(R"({"Items":[true,false,true]})"), (std::vector<bool>{true, false, true}));
 }
 
 TEST(JsonHelper, BadTextNamesWhatIsWrong) {
