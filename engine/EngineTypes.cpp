@@ -22,6 +22,7 @@
 #include "engine/ui/UiTypes.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Gv {
 
@@ -51,6 +52,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<NavMeshAgent>();
     TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<Light>();
+    TypeRegistry::Register<SkinnedMeshRenderer>();
     TypeRegistry::Register<BoxCollider>();
     TypeRegistry::Register<SphereCollider>();
     TypeRegistry::Register<CapsuleCollider>();
