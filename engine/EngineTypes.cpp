@@ -19,6 +19,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/kits/Destructible.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace Gv {
 
@@ -48,6 +49,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<MeshRenderer>();
     TypeRegistry::Register<Light>();
     TypeRegistry::Register<Destructible>();
+    TypeRegistry::Register<SkinnedMeshRenderer>();
 }
 
 }  // namespace Gv

@@ -16,6 +16,7 @@
 #include "sdk/framework_ui/UltraWideScreenSupport.h"
 #include "sdk/lang/UILangComponents.h"
 #include "sdk/tools/DisableAfterDelay.h"
+#include "sdk/tools/SkinnedCollisionHelper.h"
 #include "sdk/tools/Timers.h"
 
 namespace Quillfern {
@@ -48,6 +49,7 @@ void RegisterSdkTypes() {
     Gv::TypeRegistry::Register<UltraWideScreenSupport>();
     Gv::TypeRegistry::Register<ScrollViewExt>();
     Gv::TypeRegistry::Register<Tools::DisableAfterDelay>();
+    Gv::TypeRegistry::Register<::SkinnedCollisionHelper>();
     Gv::TypeRegistry::Register<Lang::UILangText>();
     Gv::TypeRegistry::Register<Lang::UILangTextLabel>();
     Gv::TypeRegistry::Register<Lang::UILangImage>();
