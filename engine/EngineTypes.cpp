@@ -10,6 +10,9 @@
 #include "engine/data/Reflection.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/TrailRenderer.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/CharacterJoint.h"
@@ -19,6 +22,7 @@
 #include "engine/ui/UiTypes.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/kits/Destructible.h"
 
 namespace Gv {
 
@@ -36,6 +40,12 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<VirtualCamera>();
     TypeRegistry::Register<CameraBrain>();
     TypeRegistry::Register<PlayableDirector>();
+    TypeRegistry::Register<BoxCollider>();
+    TypeRegistry::Register<SphereCollider>();
+    TypeRegistry::Register<CapsuleCollider>();
+    TypeRegistry::Register<MeshCollider>();
+    TypeRegistry::Register<Rigidbody>();
+    TypeRegistry::Register<CharacterJoint>();
     UI::RegisterUiTypes();
     TypeRegistry::Register<NavMeshSource>();
     TypeRegistry::Register<NavMeshAgent>();
@@ -47,6 +57,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<MeshCollider>();
     TypeRegistry::Register<Rigidbody>();
     TypeRegistry::Register<CharacterJoint>();
+    TypeRegistry::Register<Destructible>();
 }
 
 }  // namespace Gv

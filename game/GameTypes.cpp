@@ -14,6 +14,7 @@ void RegisterGameTypes() {
     RegisterSdkTypes();
     Gv::TypeRegistry::Register<AudioManager>();
     Gv::TypeRegistry::Register<Loader>();
+    Quillfern::RegisterSdkTypes();
 }
 
 }  // namespace Quillfern::Gravelin

@@ -1,0 +1,61 @@
+#include "game/combat/Damage.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "sdk/tools/Helpers.h"
+
+namespace Quillfern::Gravelin {
+
+ITakesDamage* FindDamageReceiver(const Gv::Collider& collider) {
+    return collider.Object().GetComponentInParent<ITakesDamage>();
+}
+
+void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, float damage, float impulseMultiplier,
+                      Gv::Handle<Bullet> bullet, const Gv::RaycastHit& hit, const std::function<void()>& afterDamage) {
+    // Local lists: a receiver's damage may set off another explosion while this one runs.
+    std::vector<Gv::Handle<Gv::Collider>> colliders;
+    Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, colliders, Gv::Layers::All);
+
+    struct Target {
+        Gv::Handle<Gv::Component> component;  // the receiver as a component, to notice it going away
+        ITakesDamage* receiver;
+    };
+    std::vector<Target> targets;
+    for (const auto& c : colliders) {
+        ITakesDamage* r = c ? FindDamageReceiver(*c) : nullptr;
+        if (!r) continue;
+        bool known = false;
+        for (const Target& t : targets) known = known || t.receiver == r;
+        if (!known) targets.push_back({dynamic_cast<Gv::Component*>(r), r});
+    }
+
+    for (const Target& t : targets) {
+        if (!t.component) continue;
+        float d = Gv::Vector3::Distance(t.receiver->GetTransform().Position(), center);
+        ExplosiveDamage record;
+        record.DamageAmount = std::fabs(Tools::Helpers::ToAnotherSystemValue(d, 0, radius, damage, 0));
+        record.BlastForce = damage * impulseMultiplier;
+        record.Position = center;
+        record.Radius = radius;
+        record.UpwardModifier = UpwardModifier;
+        record.Bullet = bullet;
+        record.Hit = hit;
+        t.receiver->ApplyExplosiveDamage(record);
+    }
+
+    if (afterDamage) afterDamage();
+
+    // Pushes come last, so a target killed above is already loose; duplicates are kept on purpose.
+    for (const auto& c : colliders) {
+        Gv::Collider* collider = c.Get();
+        Gv::Rigidbody* body = collider ? collider->AttachedRigidbody() : nullptr;
+        if (body) body->AddExplosionForce(damage * impulseMultiplier, center, radius, UpwardModifier, Gv::ForceMode::Impulse);
+    }
+}
+
+}  // namespace Quillfern::Gravelin
