@@ -34,6 +34,7 @@ void RegisterEngineTypes() {
     TypeRegistry::Register<Camera>();
     TypeRegistry::Register<PooledObject>();
     TypeRegistry::Register<AudioSource>();
+    UI::RegisterUiTypes();
     TypeRegistry::Register<Animator>();
     TypeRegistry::Register<ParticleSystem>();
     TypeRegistry::Register<TrailRenderer>();

@@ -3,6 +3,14 @@
 #include "engine/data/Reflection.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/Loader.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/InputManager.h"
+#include "game/combat/PlayerAnimator.h"
+#include "game/combat/PlayerInputHandler.h"
+#include "game/combat/PlayerManager.h"
+#include "game/combat/SniperWeapon.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponManager.h"
 #include "sdk/SdkTypes.h"
 
 namespace Quillfern::Gravelin {
@@ -15,6 +23,15 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<AudioManager>();
     Gv::TypeRegistry::Register<Loader>();
     Quillfern::RegisterSdkTypes();
+    Gv::TypeRegistry::Register<InputManager>();
+    Gv::TypeRegistry::Register<Weapon>();
+    Gv::TypeRegistry::Register<SniperWeapon>();
+    Gv::TypeRegistry::Register<WeaponManager>();
+    Gv::TypeRegistry::Register<Bullet>();
+    Gv::TypeRegistry::Register<RocketBullet>();
+    Gv::TypeRegistry::Register<PlayerManager>();
+    Gv::TypeRegistry::Register<PlayerInputHandler>();
+    Gv::TypeRegistry::Register<PlayerAnimator>();
 }
 
 }  // namespace Quillfern::Gravelin

@@ -14,6 +14,8 @@
 #include "sdk/framework_ui/UIPopupSimpleScaling.h"
 #include "sdk/framework_ui/UIVerticalTransitions.h"
 #include "sdk/framework_ui/UltraWideScreenSupport.h"
+#include "sdk/lang/UILangComponents.h"
+#include "sdk/tools/DisableAfterDelay.h"
 #include "sdk/tools/Timers.h"
 
 namespace Quillfern {
@@ -45,6 +47,10 @@ void RegisterSdkTypes() {
     Gv::TypeRegistry::Register<UIBaseParticles>();
     Gv::TypeRegistry::Register<UltraWideScreenSupport>();
     Gv::TypeRegistry::Register<ScrollViewExt>();
+    Gv::TypeRegistry::Register<Tools::DisableAfterDelay>();
+    Gv::TypeRegistry::Register<Lang::UILangText>();
+    Gv::TypeRegistry::Register<Lang::UILangTextLabel>();
+    Gv::TypeRegistry::Register<Lang::UILangImage>();
 }
 
 }  // namespace Quillfern

@@ -1,0 +1,27 @@
+#include "game/combat/PlayerManager.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/TweenManager.h"
+#include "game/combat/Arsenal.h"
+#include "game/combat/PlayerAnimator.h"
+#include "game/combat/WeaponManager.h"
+
+namespace Quillfern::Gravelin {
+
+void PlayerManager::Initialize(Gv::Camera* camera, Gv::VirtualCamera* sniperModeVCam) {
+    gameplayCamera = camera;
+    if (WeaponManager* w = weaponManager.Get()) w->Initialize(camera, sniperModeVCam);
+}
+
+void PlayerManager::StartGame(std::shared_ptr<Arsenal> startingArsenal) {
+    if (WeaponManager* w = weaponManager.Get()) w->SetArsenal(std::move(startingArsenal));
+}
+
+void PlayerManager::Finished() {
+    if (PlayerAnimator* a = animator.Get()) a->PlayDancing();
+    Gv::TweenManager::Of(GetEngine()).LocalRotate(&Object(), Gv::Vector3::Zero(), FinishTurnSeconds, Gv::RotateMode::Shortest);
+    if (WeaponManager* w = weaponManager.Get()) w->DisableAllWeapons();
+}
+
+}  // namespace Quillfern::Gravelin
