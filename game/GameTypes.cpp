@@ -11,6 +11,10 @@
 #include "game/combat/SniperWeapon.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
+#include "game/screens/UIGameplayTutorial.h"
+#include "game/screens/UIParticleImage.h"
+#include "game/screens/UISettingsView.h"
+#include "game/screens/UIWeaponCard.h"
 #include "sdk/SdkTypes.h"
 
 namespace Quillfern::Gravelin {
@@ -32,6 +36,10 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<PlayerManager>();
     Gv::TypeRegistry::Register<PlayerInputHandler>();
     Gv::TypeRegistry::Register<PlayerAnimator>();
+    Gv::TypeRegistry::Register<UIWeaponCard>();
+    Gv::TypeRegistry::Register<UIGameplayTutorial>();
+    Gv::TypeRegistry::Register<UIParticleImage>();
+    Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UISettingsView>();
 }
 
 }  // namespace Quillfern::Gravelin
