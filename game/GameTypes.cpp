@@ -1,6 +1,8 @@
 #include "game/GameTypes.h"
 
 #include "engine/data/Reflection.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/Loader.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/InputManager.h"
 #include "game/combat/PlayerAnimator.h"
@@ -9,13 +11,15 @@
 #include "game/combat/SniperWeapon.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
-#include "game/audio/AudioManager.h"
-#include "game/flow/Loader.h"
 #include "game/enemies/DestructibleProps.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/Ragdoll.h"
 #include "game/enemies/VCamsManager.h"
+#include "game/screens/UIGameplayTutorial.h"
+#include "game/screens/UIParticleImage.h"
+#include "game/screens/UISettingsView.h"
+#include "game/screens/UIWeaponCard.h"
 #include "sdk/SdkTypes.h"
 
 namespace Quillfern::Gravelin {
@@ -24,6 +28,9 @@ void RegisterGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterSdkTypes();
+    Gv::TypeRegistry::Register<AudioManager>();
+    Gv::TypeRegistry::Register<Loader>();
     Quillfern::RegisterSdkTypes();
     Gv::TypeRegistry::Register<InputManager>();
     Gv::TypeRegistry::Register<Weapon>();
@@ -34,8 +41,6 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<PlayerManager>();
     Gv::TypeRegistry::Register<PlayerInputHandler>();
     Gv::TypeRegistry::Register<PlayerAnimator>();
-    Gv::TypeRegistry::Register<AudioManager>();
-    Gv::TypeRegistry::Register<Loader>();
     Gv::TypeRegistry::Register<::Ragdoll>();
     Gv::TypeRegistry::Register<Enemy>();
     Gv::TypeRegistry::Register<EnemySpawner>();
@@ -43,6 +48,10 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<DestructibleWrapper>();
     Gv::TypeRegistry::Register<ExplosiveDestructibleObject>();
     Gv::TypeRegistry::Register<HideAndDestroy>();
+    Gv::TypeRegistry::Register<UIWeaponCard>();
+    Gv::TypeRegistry::Register<UIGameplayTutorial>();
+    Gv::TypeRegistry::Register<UIParticleImage>();
+    Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UISettingsView>();
 }
 
 }  // namespace Quillfern::Gravelin

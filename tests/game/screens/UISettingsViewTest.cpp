@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "ScreensFixture.h"
+#include "engine/core/Log.h"
+#include "engine/device/DeviceSettings.h"
+#include "engine/device/Platform.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/App.h"
+#include "game/screens/UISettingsView.h"
+#include "sdk/framework_ui/UIBaseCanvas.h"
+
+namespace Quillfern::Gravelin::Tests {
+namespace {
+
+using FrameworkUI::UIBaseCanvas;
+using FrameworkUI::UIButton;
+using FrameworkUI::HyperCasual::UISettingsView;
+
+/// The settings pop-up as data, with two sprites of the shipped set as its icons.
+std::string SettingsJson(const std::string& terms, const std::string& privacy) {
+    return R"({"name": "SettingsCanvas", "components": [{"type": "UIBaseCanvas"}], "children": [
+      {"name": "Settings", "active": false, "components": [{"type": "UISettingsView",
+        "soundImage": "Settings/Icon", "soundIconOn": "Sprites/IconSoundOn", "soundIconOff": "Sprites/IconSoundOff",
+        "termsOfUseUrl": ")" + terms + R"(", "privacyPolicyUrl": ")" + privacy + R"(",
+        "soundButton": "Settings/Sound", "termsOfUseButton": "Settings/Terms",
+        "privacyPolicyButton": "Settings/Privacy", "closeButton": "Settings/Close"}],
+       "children": [
+        {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+        {"name": "Sound", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
+        {"name": "Terms", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
+        {"name": "Privacy", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
+        {"name": "Close", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]}]}]})";
+}
+
+struct Settings : ScreensFixture {
+    Gv::SceneObject* root = nullptr;
+    UISettingsView* view = nullptr;
+
+    explicit Settings(const std::string& terms = "https://example.org/terms/",
+                      const std::string& privacy = "https://example.org/privacy/") {
+        run.engine().Service<Gv::DeviceSettings>().urlOpener = "true";
+        root = run.t().SpawnJson(SettingsJson(terms, privacy));
+        view = root->Find("Settings")->GetComponent<UISettingsView>();
+        view->Initialize(root->GetComponent<UIBaseCanvas>());
+    }
+    void Click(const char* button) {
+        Gv::UI::PointerEventData e;
+        root->Find(std::string("Settings/") + button)->GetComponent<UIButton>()->OnPointerClick(e);
+    }
+    Gv::Sprite* Icon() { return root->Find("Settings/Icon")->GetComponent<Gv::UI::Image>()->sprite.get(); }
+};
+
+TEST(UISettingsView, SoundToggleStartsFromTheStoredMuteAndDrivesTheAudioManager) {
+    for (bool storedMute : {false, true}) {
+        SCOPED_TRACE(storedMute);
+        Settings f;
+        App::AudioManager()->SetMute(storedMute);
+        f.view->Show();
+        EXPECT_EQ(f.view->IsMute(), storedMute);
+        EXPECT_EQ(f.Icon(), (storedMute ? f.view->SoundIconOff() : f.view->SoundIconOn()).get());
+
+        f.Click("Sound");
+        EXPECT_EQ(App::AudioManager()->IsMute(), !storedMute);
+        EXPECT_EQ(f.Icon(), (storedMute ? f.view->SoundIconOn() : f.view->SoundIconOff()).get());
+
+        // The flag reaches the device: a new start of the game reads it back.
+        f.run.Restart();
+        App::AudioManager();
+        f.Frame();  // the manager takes the stored flag when it first runs
+        EXPECT_EQ(App::AudioManager()->IsMute(), !storedMute);
+    }
+}
+
+TEST(UISettingsView, LinksOpenOnlyHttpsAddressesAndCloseHidesThePopup) {
+    {
+        Settings f;
+        f.view->Show();
+        f.Click("Terms");
+        f.Click("Privacy");
+        EXPECT_EQ(f.run.engine().Service<Gv::Platform>().WaitForOpeners(), 2);
+        f.Click("Close");
+        EXPECT_FALSE(f.view->Object().ActiveSelf());
+    }
+    {
+        Settings f("http://example.org/terms/", "ftp://example.org/privacy/");
+        EXPECT_TRUE(f.run.t().log().Contains(Gv::LogLevel::Error, "termsOfUseUrl"));
+        EXPECT_TRUE(f.run.t().log().Contains(Gv::LogLevel::Error, "privacyPolicyUrl"));
+        f.view->Show();
+        f.Click("Terms");
+        f.Click("Privacy");
+        EXPECT_EQ(f.run.engine().Service<Gv::Platform>().WaitForOpeners(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace Quillfern::Gravelin::Tests
