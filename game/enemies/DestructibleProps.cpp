@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/enemies/SoundOutlet.h"
+#include "game/combat/SoundRequests.h"
 
 namespace Quillfern::Gravelin {
 
@@ -34,7 +34,7 @@ void DestructibleWrapper::ApplyExplosiveDamage(const ExplosiveDamage& damage) {
     destructible->ApplyDamage(blast);
 }
 
-void DestructibleWrapper::Destructible_OnDestroyed() { SoundOutlet::Play(destroyedSoundClipName); }
+void DestructibleWrapper::Destructible_OnDestroyed() { SoundRequests::Play(destroyedSoundClipName); }
 
 // --- ExplosiveDestructibleObject ---
 
@@ -50,7 +50,7 @@ void ExplosiveDestructibleObject::OnDeactivate() {
 
 void ExplosiveDestructibleObject::Destructible_OnDestroyed() {
     Explosion::Sweep(GetEngine(), Object().Position(), damageArea, damageAmount, physicImpulseMultiplier);
-    SoundOutlet::Play("Explosion");
+    SoundRequests::Play("Explosion");
 }
 
 // --- HideAndDestroy ---

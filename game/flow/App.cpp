@@ -1,5 +1,7 @@
 #include "game/flow/App.h"
 
+#include "game/combat/SoundRequests.h"
+
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
@@ -96,6 +98,10 @@ RunState& Ready() {
         manager = engine.ActiveScene().CreateObject(AudioManagerName)->AddComponent<AudioManager>();
     }
     s.audioManager = manager;
+    // Named effects asked for by combat code play through the one audio manager.
+    SoundRequests::SetPlayer([](std::string_view name) {
+        if (Gravelin::AudioManager* m = App::AudioManager()) m->PlayAudioClip(name);
+    });
 
     App::LoadData();
     return s;

@@ -4,7 +4,7 @@
 #include "BattlefieldFixture.h"
 #include "engine/kits/Destructible.h"
 #include "game/enemies/DestructibleProps.h"
-#include "game/enemies/SoundOutlet.h"
+#include "game/combat/SoundRequests.h"
 
 namespace Quillfern::Gravelin::Tests {
 namespace {
@@ -14,10 +14,13 @@ using Gv::Vector3;
 class DestructiblePropsTest : public Battlefield {
 protected:
     std::vector<std::string> sounds;
+    static inline std::vector<std::string>* heard = nullptr;
+    static void Hear(std::string_view name) { heard->emplace_back(name); }
     void SetUp() override {
-        SoundOutlet::SetPlayer([this](std::string_view name) { sounds.emplace_back(name); });
+        heard = &sounds;
+        SoundRequests::SetPlayer(&Hear);
     }
-    void TearDown() override { SoundOutlet::SetPlayer({}); }
+    void TearDown() override { SoundRequests::SetPlayer(nullptr); }
 
     Gv::SceneObject* Prop(const char* name, Vector3 at) { return t.Spawn(std::string("Prefabs/Props/") + name, at); }
     static void Shoot(Gv::SceneObject* prop, float amount) {
