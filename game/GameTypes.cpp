@@ -2,6 +2,8 @@
 
 #include "engine/data/Reflection.h"
 #include "game/audio/AudioManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Level.h"
 #include "game/flow/Loader.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/InputManager.h"
@@ -31,6 +33,8 @@ void RegisterGameTypes() {
     RegisterSdkTypes();
     Gv::TypeRegistry::Register<AudioManager>();
     Gv::TypeRegistry::Register<Loader>();
+    Gv::TypeRegistry::Register<Level>();
+    Gv::TypeRegistry::Register<GameManager>();
     Quillfern::RegisterSdkTypes();
     Gv::TypeRegistry::Register<InputManager>();
     Gv::TypeRegistry::Register<Weapon>();

@@ -1,0 +1,111 @@
+#include "game/flow/Level.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/tween/TweenManager.h"
+#include "game/combat/SoundRequests.h"
+#include "game/enemies/Enemy.h"
+#include "sdk/tools/Helpers.h"
+
+namespace Quillfern::Gravelin {
+
+void Level::OnActivate() {
+    Enemy::OnFinished.Subscribe<&Level::Enemy_OnFinished>(this);
+    Enemy::OnDie.Subscribe<&Level::Enemy_OnDie>(this);
+    subscribedTimeline = introTimeline;
+    if (auto* t = subscribedTimeline.Get()) t->OnStopped.Subscribe<&Level::IntroTimeline_OnStopped>(this);
+}
+
+void Level::OnDeactivate() {
+    Enemy::OnFinished.Unsubscribe<&Level::Enemy_OnFinished>(this);
+    Enemy::OnDie.Unsubscribe<&Level::Enemy_OnDie>(this);
+    if (auto* t = subscribedTimeline.Get()) t->OnStopped.Unsubscribe<&Level::IntroTimeline_OnStopped>(this);
+    subscribedTimeline.Reset();
+}
+
+void Level::Initialize() {
+    currentArsenal = std::make_shared<Arsenal>(startingArsenal);
+    PlayerManager* rig = player.Get();
+    if (VCamsManager* cams = vCamsManager.Get(); cams && rig) cams->PlaceGameCompletedVCam(rig->Object());
+    if (rig) rig->Initialize(gameplayCamera.Get(), vCamsManager ? vCamsManager->SniperModeVCam() : nullptr);
+}
+
+void Level::StartGame() {
+    if (PlayerManager* rig = player.Get()) rig->StartGame(currentArsenal);
+    Gv::PlayableDirector* intro = introTimeline.Get();
+    if (intro && intro->Object().ActiveSelf()) {
+        intro->Play();  // the spawners start when it stops
+    } else {
+        StartSpawners();
+        OnIntroCompleted.Invoke(this, Gv::EventArgs{});
+    }
+    OnStarted.Invoke(this, Gv::EventArgs{});
+}
+
+void Level::IntroTimeline_OnStopped(Gv::PlayableDirector*) {
+    StartSpawners();
+    OnIntroCompleted.Invoke(this, Gv::EventArgs{});
+}
+
+void Level::StartSpawners() {
+    for (auto& s : spawners)
+        if (EnemySpawner* spawner = s.Get()) spawner->Activate();
+}
+
+void Level::Enemy_OnFinished(Gv::Sender sender, const Gv::EventArgs&) {
+    const auto* enemy = static_cast<const Enemy*>(sender);
+    if (!enemy) {
+        GetEngine().GetLog().Error("an arrival at the base was raised without an enemy");
+        return;
+    }
+    float d = enemy->Damage();
+    baseDamage = std::clamp(baseDamage + d, 0.0f, MaxBaseDamage);
+    if (!OnBaseDamage.Empty()) OnBaseDamage.Invoke(this, BaseDamageEventArgs(d, baseDamage));
+    if (baseDamage >= MaxBaseDamage && !isFailed && !isFinished) {
+        isFailed = true;
+        OnFailed.Invoke(this, Gv::EventArgs{});
+    }
+    CheckIfLevelIsFinished();
+
+    // A shake still running is neither restarted nor stacked.
+    Gv::SceneObject* lookAt = player ? player->CameraLookAt() : nullptr;
+    if (lookAt && !shakeCameraTweener.IsActive())
+        shakeCameraTweener = Gv::TweenManager::Of(GetEngine()).ShakePosition(lookAt, 0.3f, 0.1f, 2, 90, false, true);
+
+    // One explosion effect on show at a time.
+    if (!exposionFXInstance) {
+        if (Gv::ParticleSystem* fx = enemy->FinishExposionFX()) {
+            Gv::ObjectPool& pool = Gv::ObjectPool::Of(GetEngine());
+            exposionFXInstance = pool.Spawn(fx->Object(), enemy->Object().Position(), fx->Object().Rotation());
+            if (Gv::SceneObject* shown = exposionFXInstance.Get()) {
+                if (auto* p = shown->GetComponent<Gv::ParticleSystem>()) p->Play();
+                StartRoutine(Tools::Helpers::ActionAfterDelay(3, [this] {
+                    Gv::ObjectPool::Of(GetEngine()).Despawn(exposionFXInstance.Get());
+                    exposionFXInstance.Reset();
+                }));
+            }
+        }
+    }
+    SoundRequests::Play("Explosion");
+}
+
+void Level::Enemy_OnDie(Gv::Sender, const Gv::EventArgs&) { CheckIfLevelIsFinished(); }
+
+void Level::CheckIfLevelIsFinished() {
+    if (isFinished || isFailed) return;
+    size_t done = 0;
+    for (auto& s : spawners)
+        if (EnemySpawner* spawner = s.Get(); spawner && spawner->AllEnemiesIsDie() && spawner->IsCompleted()) ++done;
+    if (done != spawners.size()) return;
+    isFinished = true;
+    if (PlayerManager* rig = player.Get()) rig->Finished();
+    if (VCamsManager* cams = vCamsManager.Get(); cams && cams->GameCompletedVCam())
+        cams->GameCompletedVCam()->Object().SetActive(true);
+    OnCompleted.Invoke(this, Gv::EventArgs{});
+}
+
+}  // namespace Quillfern::Gravelin
