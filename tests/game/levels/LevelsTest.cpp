@@ -1,0 +1,241 @@
+// The shipped levels, each in a headless engine of its own without the game manager: every catalogue
+// entry is a complete level, is lost when nobody shoots, is won once every enemy it sends falls, and
+// carries ammunition enough for the health of everything its spawners send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/SceneObject.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Light.h"
+#include "game/GameTypes.h"
+#include "game/combat/PlayerInputHandler.h"
+#include "game/combat/WeaponManager.h"
+#include "game/enemies/BattlefieldLayers.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelsDatabase.h"
+#include "support/TestEngine.h"
+
+namespace Quillfern::Gravelin::Tests {
+namespace {
+
+constexpr float Dt = 1.0f / 30.0f;
+
+/// The catalogue's template names, in play order.
+std::vector<std::string> CatalogueLevels() {
+    RegisterGameTypes();
+    Gv::Tests::TestEngine t;
+    std::vector<std::string> names;
+    std::string error;
+    auto db = t.resources().Load<LevelsDatabase>("LevelsDatabase", &error);
+    if (!db) {
+        ADD_FAILURE() << error;
+        return names;
+    }
+    for (int i = 0; i < db->Count(); ++i) names.push_back(db->GetLevelByIndex(i).PrefabName);
+    return names;
+}
+
+/// What a level's spawners send in all, read from the enemy templates.
+struct Onslaught {
+    float health = 0;         // summed over every enemy spawned
+    float baseDamage = 0;     // what they do to the base if all of them arrive
+    float spawnSeconds = 0;   // the longest scenario, by its delays
+    float travelSeconds = 0;  // the slowest enemy's run from the farthest spawner, straight line
+};
+
+Onslaught Measure(const Level& level) {
+    Onslaught o;
+    for (const auto& handle : level.spawners) {
+        const EnemySpawner* s = handle.Get();
+        if (!s) continue;
+        float seconds = 0;
+        for (const SpawnData& entry : s->spawnScenario) {
+            const Enemy* enemy = entry.prefab.Get();
+            if (!enemy) {
+                seconds += entry.delay;
+                continue;
+            }
+            seconds += entry.delay * static_cast<float>(entry.count);
+            o.health += enemy->maxHealth * static_cast<float>(entry.count);
+            o.baseDamage += enemy->Damage() * static_cast<float>(entry.count);
+            const auto* agent = enemy->Object().GetComponent<Gv::NavMeshAgent>();
+            const Gv::SceneObject* base = s->destination.Get();
+            if (agent && base) {
+                float run = Gv::Vector3::Distance(s->Object().Position(), base->Position()) / agent->speed;
+                o.travelSeconds = std::max(o.travelSeconds, run);
+            }
+        }
+        o.spawnSeconds = std::max(o.spawnSeconds, seconds);
+    }
+    return o;
+}
+
+class LevelFixture : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        RegisterGameTypes();
+        ApplyBattlefieldLayers(t.engine());
+        root = t.Spawn(LevelData::PrefabFolder + GetParam());
+        ASSERT_NE(root, nullptr);
+        level = root->GetComponent<Level>();
+        ASSERT_NE(level, nullptr) << "no Level at the root";
+    }
+
+    void Failed(Gv::Sender, const Gv::EventArgs&) { ++failed; }
+    void Completed(Gv::Sender, const Gv::EventArgs&) { ++completed; }
+
+    /// Initialises and starts the level as the game manager does, counting its end events.
+    void Start() {
+        level->OnFailed.Subscribe<&LevelFixture::Failed>(this);
+        level->OnCompleted.Subscribe<&LevelFixture::Completed>(this);
+        level->Initialize();
+        level->StartGame();
+    }
+
+    /// Seconds the level gets to end: intro, the longest scenario, then a slow run from the far gate.
+    float Deadline() const {
+        Onslaught o = Measure(*level);
+        float intro = 0;
+        if (auto* d = level->introTimeline.Get(); d && d->Object().ActiveSelf()) intro = static_cast<float>(d->Duration());
+        return intro + o.spawnSeconds + 2 * o.travelSeconds + 10;
+    }
+
+    Gv::Tests::TestEngine t;
+    Gv::SceneObject* root = nullptr;
+    Level* level = nullptr;
+    int failed = 0, completed = 0;
+};
+
+TEST_P(LevelFixture, HoldsEveryPartOfALevel) {
+    PlayerManager* rig = level->GetPlayerManager();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_NE(rig->GetWeaponManager(), nullptr);
+    EXPECT_NE(rig->CameraLookAt(), nullptr);
+    EXPECT_NE(rig->Object().GetComponent<PlayerInputHandler>(), nullptr);
+    EXPECT_NE(level->gameplayCamera.Get(), nullptr);
+    ASSERT_NE(level->introTimeline.Get(), nullptr);
+
+    VCamsManager* cams = level->vCamsManager.Get();
+    ASSERT_NE(cams, nullptr);
+    for (Gv::VirtualCamera* cam : {cams->IntroVCam(), cams->DefaultGameplayVCam(), cams->SniperModeVCam(), cams->GameCompletedVCam()})
+        ASSERT_NE(cam, nullptr);
+    EXPECT_FALSE(cams->GameCompletedVCam()->Object().ActiveSelf()) << "the completion view waits for the win";
+    EXPECT_TRUE(cams->DefaultGameplayVCam()->IsLive());
+
+    const Arsenal& ammo = level->startingArsenal;
+    EXPECT_GT(ammo.AK47Amount(), 0);
+    EXPECT_GT(ammo.BazookaAmount(), 0);
+    EXPECT_GT(ammo.M40Amount(), 0);
+
+    ASSERT_GE(level->spawners.size(), 2u);
+    for (const auto& handle : level->spawners) {
+        const EnemySpawner* s = handle.Get();
+        ASSERT_NE(s, nullptr);
+        SCOPED_TRACE(s->Object().Name());
+        ASSERT_NE(s->destination.Get(), nullptr);
+        EXPECT_TRUE(s->destination->CompareTag("Finish"));
+        EXPECT_NE(s->spawnTransform.Get(), nullptr);
+        ASSERT_FALSE(s->spawnScenario.empty());
+        // The completion check runs on deaths and arrivals only, so the last entry must send enemies.
+        EXPECT_NE(s->spawnScenario.back().prefab.Get(), nullptr);
+        for (const SpawnData& entry : s->spawnScenario) {
+            if (entry.prefab) {
+                EXPECT_GE(entry.count, 1);
+            }
+        }
+    }
+
+    EXPECT_FALSE(Gv::Light::All(t.engine()).empty()) << "the battlefield is lit";
+    EXPECT_TRUE(Gv::NavMesh::For(t.engine()).Build());
+    EXPECT_TRUE(t.log().Messages(Gv::LogLevel::Error).empty()) << t.log().Messages(Gv::LogLevel::Error).front();
+}
+
+TEST_P(LevelFixture, AmmunitionCoversEveryEnemyWithMargin) {
+    WeaponManager* weapons = level->GetPlayerManager()->GetWeaponManager();
+    ASSERT_TRUE(weapons && weapons->AK47() && weapons->Bazooka() && weapons->K40());
+    const Arsenal& ammo = level->startingArsenal;
+    // A rocket is counted against one enemy only, though its blast may catch several.
+    float firepower = static_cast<float>(ammo.AK47Amount()) * weapons->AK47()->BulletDamage +
+                      static_cast<float>(ammo.BazookaAmount()) * weapons->Bazooka()->BulletDamage +
+                      static_cast<float>(ammo.M40Amount()) * weapons->K40()->BulletDamage;
+    Onslaught o = Measure(*level);
+    EXPECT_GT(o.health, 0);
+    EXPECT_GE(firepower, 1.5f * o.health) << "room for misses";
+    EXPECT_GE(o.baseDamage, Level::MaxBaseDamage + 40) << "enough of them to break the base";
+}
+
+TEST_P(LevelFixture, IsLostWhenNobodyShoots) {
+    Start();
+    const float deadline = Deadline();
+    float elapsed = 0;
+    for (; elapsed < deadline && failed == 0; elapsed += Dt) t.Step(Dt);
+    EXPECT_EQ(failed, 1) << "after " << elapsed << " s";
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(level->BaseDamage(), Level::MaxBaseDamage);
+}
+
+TEST_P(LevelFixture, IsWonWhenEveryEnemyFalls) {
+    Start();
+    // Strike every enemy down a second after it appears, as a player would: never in the frame of
+    // the spawn that ends a scenario. A pooled enemy may come back, so it is timed from each return.
+    Damage lethal;
+    lethal.DamageAmount = 1e6f;
+    std::map<Enemy*, float> aliveSince;
+    const float deadline = Deadline();
+    float elapsed = 0;
+    for (; elapsed < deadline && completed == 0; elapsed += Dt) {
+        t.Step(Dt);
+        for (const auto& s : level->spawners)
+            for (const auto& e : s->SpawnedEnemies()) {
+                Enemy* enemy = e.Get();
+                if (!enemy) continue;
+                if (enemy->IsDie()) {
+                    aliveSince.erase(enemy);
+                    continue;
+                }
+                auto [it, fresh] = aliveSince.emplace(enemy, elapsed);
+                if (!fresh && elapsed - it->second >= 1) enemy->ApplyDirectDamage(lethal);
+            }
+    }
+    EXPECT_EQ(completed, 1) << "after " << elapsed << " s";
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(level->BaseDamage(), 0);
+    EXPECT_TRUE(level->vCamsManager->GameCompletedVCam()->IsLive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, LevelFixture, ::testing::ValuesIn(CatalogueLevels()),
+                         [](const auto& info) { return info.param; });
+
+// Across the catalogue: an intro on at least one level, and more to fight level after level.
+TEST(LevelCatalogue, GrowsHarderAndHasAnIntro) {
+    RegisterGameTypes();
+    std::vector<std::string> names = CatalogueLevels();
+    ASSERT_GE(names.size(), 2u);
+    int intros = 0;
+    float lastHealth = 0, lastDamage = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Gv::Tests::TestEngine t;
+        Gv::SceneObject* root = t.Spawn(LevelData::PrefabFolder + name);
+        ASSERT_NE(root, nullptr);
+        const Level* level = root->GetComponent<Level>();
+        ASSERT_NE(level, nullptr);
+        if (auto* d = level->introTimeline.Get(); d && d->Object().ActiveSelf()) ++intros;
+        Onslaught o = Measure(*level);
+        EXPECT_GT(o.health, lastHealth);
+        EXPECT_GT(o.baseDamage, lastDamage);
+        lastHealth = o.health;
+        lastDamage = o.baseDamage;
+    }
+    EXPECT_GE(intros, 1);
+}
+
+}  // namespace
+}  // namespace Quillfern::Gravelin::Tests
