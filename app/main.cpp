@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "Autoplay.h"
 #include "CommandLine.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -60,8 +61,17 @@ bool LoadBootScene(Gv::Engine& engine) {
 int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
     Gv::Renderer::Install(engine, std::make_unique<Gv::NullRenderer>());
     if (!LoadBootScene(engine)) return 1;
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested; ++frame) engine.Frame(1.0f / 60.0f);
-    return 0;
+    std::unique_ptr<Gv::App::AutoplayBot> bot;
+    if (o.autoplay)
+        bot = std::make_unique<Gv::App::AutoplayBot>(
+            engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
+    using Clock = std::chrono::steady_clock;
+    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done()); ++frame) {
+        auto start = Clock::now();
+        engine.Frame(1.0f / 60.0f);
+        if (bot) bot->RecordFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return bot && bot->Failed() ? 1 : 0;
 }
 
 std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
