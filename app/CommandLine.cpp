@@ -12,7 +12,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--screenshot", o.screenshot, "Render offscreen and write the last frame to this PNG file (with --frames)");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and preferences (default $XDG_DATA_HOME/gravelin)");
     cli.add_flag("--mute-device", o.muteDevice, "Open no sound device");
-    cli.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    cli.add_flag("--autoplay", o.autoplay, "Let the bot play (prints one line per level)");
+    cli.add_option("--levels", o.levels, "With --autoplay: how many levels the bot plays")->check(CLI::PositiveNumber);
+    cli.add_flag("--hold-fire", o.holdFire, "With --autoplay: the bot does nothing, so the level is lost");
     uint64_t seed = 0;
     CLI::Option* seedOption = cli.add_option("--seed", seed, "Seed of the random numbers");
     auto checkScreenshot = [&] {

@@ -15,6 +15,8 @@ struct Options {
     std::string dataDir;     // empty: $XDG_DATA_HOME/gravelin
     bool muteDevice = false;
     bool autoplay = false;
+    int levels = 1;
+    bool holdFire = false;
     std::optional<uint64_t> seed;
 };
 

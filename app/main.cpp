@@ -9,15 +9,19 @@
 #include <memory>
 #include <thread>
 
+#include "Autoplay.h"
 #include "CommandLine.h"
-#include "DemoScene.h"
-#include "engine/EngineTypes.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/device/DeviceSettings.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "game/GameTypes.h"
+#include "sdk/tools/Host.h"
 
 namespace {
 
@@ -34,11 +38,40 @@ std::string LogPath() {
     return (base / "gravelin" / "log").string();
 }
 
+// The game starts in the boot scene, which loads the gameplay scene in the background.
+bool LoadBootScene(Gv::Engine& engine) {
+    Gv::Resources& resources = *engine.Get<Gv::Resources>();
+    std::string error;
+    auto text = resources.ReadFile("Scenes/Boot.json", &error);
+    if (!text) {
+        engine.GetLog().Error("cannot start: " + error);
+        return false;
+    }
+    Gv::Json json = Gv::Json::parse(*text, nullptr, false);
+    try {
+        if (json.is_discarded()) throw Gv::LoadError("Scenes/Boot.json", "", "", "malformed JSON");
+        engine.SwitchSceneNow(Gv::SceneLoader::Of(engine).Build("Boot", json));
+    } catch (const Gv::LoadError& e) {
+        engine.GetLog().Error(std::string("cannot start: ") + e.what());
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
     Gv::Renderer::Install(engine, std::make_unique<Gv::NullRenderer>());
-    Gv::App::BuildDemoScene(engine);
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested; ++frame) engine.Frame(1.0f / 60.0f);
-    return 0;
+    if (!LoadBootScene(engine)) return 1;
+    std::unique_ptr<Gv::App::AutoplayBot> bot;
+    if (o.autoplay)
+        bot = std::make_unique<Gv::App::AutoplayBot>(
+            engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
+    using Clock = std::chrono::steady_clock;
+    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done()); ++frame) {
+        auto start = Clock::now();
+        engine.Frame(1.0f / 60.0f);
+        if (bot) bot->RecordFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return bot && bot->Failed() ? 1 : 0;
 }
 
 std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
@@ -61,7 +94,8 @@ int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& 
     std::string error;
     engine.GetScreen().SetSize(window->PixelWidth(), window->PixelHeight());
     Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>());
-    Gv::App::BuildDemoScene(engine);
+    if (!LoadBootScene(engine)) return 1;
+    if (!shot && !o.muteDevice) Gv::AudioSystem::For(engine).OpenSdlDevice();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -101,7 +135,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    Gv::RegisterEngineTypes();
+    Quillfern::Gravelin::RegisterGameTypes();
     // The window (and its GL context) opens first and closes last, after the renderer is gone.
     std::unique_ptr<Gv::Window> window;
     if (!options.headless && !(window = OpenWindow(options))) return 1;
@@ -111,7 +145,11 @@ int main(int argc, char** argv) {
     if (options.seed) engine.GetRandom().Seed(*options.seed);
     engine.AddService(std::make_unique<Gv::Resources>(Gv::DefaultAssetRoot(), engine.GetLog()));
     engine.AddService(std::make_unique<Gv::App::Options>(options));
+    engine.Service<Gv::DeviceSettings>().dataDir = options.dataDir;
+    Quillfern::Tools::Host::Bind(&engine);
 
     int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, window.get(), options);
+    engine.SendApplicationPause(true);  // leaving saves progress, as going to the background does
+    Quillfern::Tools::Host::Bind(nullptr);
     return code;
 }

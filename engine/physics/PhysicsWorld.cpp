@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,19 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace Gv {
+
+namespace {
+// Adds the time spent inside one Bullet call to the world's stats (for benchmarks only).
+struct LibraryTimer {
+    explicit LibraryTimer(PhysicsStats& s) : stats(s), start(std::chrono::steady_clock::now()) {}
+    ~LibraryTimer() {
+        stats.bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    PhysicsStats& stats;
+    std::chrono::steady_clock::time_point start;
+};
+}  // namespace
+
 using namespace BulletMath;
 
 namespace {
@@ -577,7 +592,7 @@ void PhysicsWorld::Step(float dt) {
     for (CharacterJoint* j : m.joints)
         if (j->constraint) j->constraint->setEnabled(!j->builtA->isKinematic || (j->builtB && !j->builtB->isKinematic));
 
-    m.world.stepSimulation(dt, 0, dt);
+    { LibraryTimer timer(stats); m.world.stepSimulation(dt, 0, dt); }
 
     for (CharacterJoint* j : m.joints) {
         if (!j->enableProjection || !j->constraint || j->builtA->isKinematic) continue;
@@ -618,7 +633,7 @@ void PhysicsWorld::Step(float dt) {
         test.stamp = ++m.stamp;
         test.inside = &m.inside;
         m.inside.clear();
-        m.world.contactTest(t->own.get(), test);
+        { LibraryTimer timer(stats); m.world.contactTest(t->own.get(), test); }
         std::sort(m.inside.begin(), m.inside.end(), IdLess);
         for (ObjectId id : m.inside)
             if (!std::binary_search(t->touching.begin(), t->touching.end(), id, IdLess)) m.entries.push_back({t->Id(), id});
@@ -723,7 +738,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     cb.mask = layerMask;
     cb.triggers = HitTriggers(triggers);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
-    impl->world.rayTest(from, to, cb);
+    { LibraryTimer timer(stats); impl->world.rayTest(from, to, cb); }
     if (!cb.best) return false;
     hit = MakeHit(cb.best, from.lerp(to, cb.m_closestHitFraction), cb.normal, cb.m_closestHitFraction * len);
     return true;
@@ -765,7 +780,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + d * len);
     cb.hits = &hits;
-    impl->world.rayTest(cb.from, cb.to, cb);
+    { LibraryTimer timer(stats); impl->world.rayTest(cb.from, cb.to, cb); }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return static_cast<int>(hits.size());
 }
@@ -806,8 +821,11 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
     Vector3 p;
     Quaternion q;
     collider.ShapePose(p, q);
-    impl->world.convexSweepTest(static_cast<const btConvexShape*>(collider.shape.get()), ToBt(p, q),
-                                ToBt(p + d * maxDistance, q), cb, 0);
+    {
+        LibraryTimer timer(stats);
+        impl->world.convexSweepTest(static_cast<const btConvexShape*>(collider.shape.get()), ToBt(p, q),
+                                    ToBt(p + d * maxDistance, q), cb, 0);
+    }
     if (!cb.best) return false;
     hit = MakeHit(cb.best, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
     return true;
@@ -845,7 +863,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
     cb.triggers = HitTriggers(triggers);
     cb.stamp = ++m.stamp;
     cb.out = &results;
-    m.world.contactTest(&m.queryObject, cb);
+    { LibraryTimer timer(stats); m.world.contactTest(&m.queryObject, cb); }
     return static_cast<int>(results.size());
 }
 

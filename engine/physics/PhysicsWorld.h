@@ -21,6 +21,12 @@ class CharacterJoint;
 class Collider;
 class Rigidbody;
 
+/// Where the time goes, for benchmarks: seconds spent inside Bullet's own calls (steps, trigger
+/// tests and queries), summed since the world was made. Never used for behaviour.
+struct PhysicsStats {
+    double bulletSeconds = 0;
+};
+
 class PhysicsWorld : public System {
 public:
     /// Ray casts without a given length stop here, world units.
@@ -81,12 +87,14 @@ public:
     btDiscreteDynamicsWorld& BulletWorld();
 
     void Run(Engine& engine) override;
+    const PhysicsStats& Stats() const { return stats; }
 
 private:
     friend class Collider;
     friend class Rigidbody;
     friend class CharacterJoint;
     struct Impl;
+    PhysicsStats stats;
 
     void Add(Collider& c);
     void Remove(Collider& c);

@@ -38,7 +38,7 @@ std::string Slurp(const std::string& file) {
 GameRun Game(const TempDir& dir, const std::string& args) {
     // No display: the screenshot path must work with SDL's offscreen driver alone. Mesa's JIT
     // leaves allocations the leak checker cannot name, so leak checking is off for the child.
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME=" + dir.path() +
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME=" + dir.path() + " XDG_DATA_HOME=" + dir.path() +
                       " ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 " + GameBinary() + " " + args + " >" +
                       dir.File("out") + " 2>" + dir.File("err");
     int status = std::system(cmd.c_str());
@@ -79,27 +79,23 @@ TEST(CommandLine, ExitCodesAndStreams) {
     }
 }
 
-TEST(CommandLine, ScreenshotShowsTheLitDemoScene) {
+TEST(CommandLine, ScreenshotShowsTheBootScreenFillingItsBar) {
     TempDir dir;
-    GameRun r = Game(dir, "--screenshot " + dir.File("shot.png") + " --frames 5");
+    // Half a second into the boot: the bar is a quarter full (a sixth of the fill scale per 0.5 s).
+    GameRun r = Game(dir, "--screenshot " + dir.File("shot.png") + " --frames 30 --data-dir " + dir.File("data"));
     ASSERT_EQ(r.code, 0) << r.err;
     Image img;
     std::string error;
     ASSERT_TRUE(LoadPng(dir.File("shot.png"), img, error)) << error;
     EXPECT_EQ(img.width, 540);
     EXPECT_EQ(img.height, 960);
-    // Sky blue above the horizon, and the lit shapes shade: across the sphere in the middle of the
-    // frame the brightness changes, which flat colour would not do.
-    Color32 sky = img.At(270, 700);
-    EXPECT_GT(sky.b, sky.r);
-    int darkest = 255 * 3, brightest = 0;
-    for (int x = 240; x < 360; x += 4) {
-        Color32 p = img.At(x, 420);
-        darkest = std::min(darkest, p.r + p.g + p.b);
-        brightest = std::max(brightest, p.r + p.g + p.b);
-        EXPECT_GT(p.b, p.r) << "sphere at x " << x;
-    }
-    EXPECT_GT(brightest - darkest, 40);
+    auto orange = [](Color32 p) { return p.r > 180 && p.g > 120 && p.b < 100; };
+    int filled = 0;  // along the bar, 160 pixels above the bottom
+    for (int x = 0; x < img.width; ++x) filled += orange(img.At(x, 160));
+    EXPECT_GT(filled, 20);
+    EXPECT_LT(filled, 200);  // far from full yet
+    Color32 background = img.At(270, 480);
+    EXPECT_LT(background.r + background.g + background.b, 200);
     // The log goes to the state folder as well as stderr.
     EXPECT_NE(Slurp(dir.path() + "/gravelin/log").find("screenshot written"), std::string::npos);
 }

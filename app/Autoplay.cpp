@@ -1,0 +1,255 @@
+#include "Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Input.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "game/combat/PlayerManager.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponManager.h"
+#include "game/enemies/Enemy.h"
+#include "game/flow/App.h"
+#include "game/flow/GameManager.h"
+
+namespace Gv::App {
+
+using Quillfern::Gravelin::App;
+using Quillfern::Gravelin::Enemy;
+using Quillfern::Gravelin::GameManager;
+using Quillfern::Gravelin::Level;
+using Quillfern::Gravelin::WeaponName;
+
+namespace {
+constexpr int ClickHoldFrames = 2;
+constexpr int ResultWaitFrames = 120;  // the result screen comes a second after the end
+constexpr float AimGain = 0.6f;
+constexpr float MaxStep = 40;
+constexpr int GiveUpFrames = 60 * 60;
+
+GameManager* FindGameManager(Engine& e) {
+    for (SceneObject* root : e.ActiveScene().RootObjects())
+        if (auto* gm = root->GetComponentInChildren<GameManager>()) return gm;
+    return nullptr;
+}
+
+SceneObject* FindActive(SceneObject* o, const char* name) {
+    if (!o->ActiveInHierarchy()) return nullptr;
+    if (o->Name() == name) return o;
+    for (SceneObject* c : o->Children())
+        if (SceneObject* f = FindActive(c, name)) return f;
+    return nullptr;
+}
+}  // namespace
+
+AutoplayBot::AutoplayBot(Engine& e, AutoplaySettings s, std::ostream& o) : engine(e), settings(s), out(o) {
+    engine.AddSystem(Phase::Input, this);
+    GameManager::OnLevelCompleted.Subscribe<&AutoplayBot::OnCompleted>(this);
+    GameManager::OnLevelFailed.Subscribe<&AutoplayBot::OnFailed>(this);
+    GameManager::OnLevelStarted.Subscribe<&AutoplayBot::OnStarted>(this);
+    Enemy::OnDie.Subscribe<&AutoplayBot::OnEnemyDied>(this);
+}
+
+AutoplayBot::~AutoplayBot() {
+    engine.RemoveSystem(Phase::Input, this);
+    GameManager::OnLevelCompleted.Unsubscribe<&AutoplayBot::OnCompleted>(this);
+    GameManager::OnLevelFailed.Unsubscribe<&AutoplayBot::OnFailed>(this);
+    GameManager::OnLevelStarted.Unsubscribe<&AutoplayBot::OnStarted>(this);
+    Enemy::OnDie.Unsubscribe<&AutoplayBot::OnEnemyDied>(this);
+}
+
+void AutoplayBot::RecordFrameTime(double seconds) {
+    if (stage != Stage::Playing) return;
+    frameSeconds += seconds;
+    worstFrame = std::max(worstFrame, seconds);
+}
+
+void AutoplayBot::PressAt(Vector2 p) {
+    engine.Service<InputQueue>().Down(p);
+    pressed = true;
+    dragging = false;
+    pointer = pressPoint = p;
+}
+
+void AutoplayBot::MoveTo(Vector2 p) {
+    const Screen& s = engine.GetScreen();
+    pointer = {std::clamp(p.x, 1.0f, s.width - 1.0f), std::clamp(p.y, 1.0f, s.height - 1.0f)};
+    engine.Service<InputQueue>().Move(pointer);
+}
+
+void AutoplayBot::Release() {
+    if (!pressed) return;
+    engine.Service<InputQueue>().Up(pointer);
+    pressed = dragging = false;
+}
+
+bool AutoplayBot::Click(const char* buttonName) {
+    for (SceneObject* root : engine.ActiveScene().RootObjects()) {
+        SceneObject* button = FindActive(root, buttonName);
+        auto* rect = button ? button->GetComponent<UI::RectTransform>() : nullptr;
+        if (!rect) continue;
+        Vector3 c[4];
+        rect->GetWorldCorners(c);
+        PressAt({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+        return true;
+    }
+    return false;
+}
+
+void AutoplayBot::Run(Engine&) {
+    ++stageFrames;
+    if (pressed && stage != Stage::Playing && stageFrames >= ClickHoldFrames) Release();
+    switch (stage) {
+        case Stage::WaitingForMenu: {
+            // The main menu's play button starts the level (OnLevelStarted then starts the bot's
+            // round); a gameplay scene without menus is started directly.
+            GameManager* gm = FindGameManager(engine);
+            if (stageFrames > GiveUpFrames) {  // the level never came up: say so and stop
+                out << "level " << App::CurrentLevelIndex() + 1 << ": did not start" << std::endl;
+                failed = true;
+                levelsPlayed = settings.levels;
+                return;
+            }
+            if (!gm || !gm->GetLevel() || pressed || stageFrames < 30 || stageFrames % 60 != 30) return;
+            if (!Click("PlayButton")) gm->StartGame();
+            return;
+        }
+        case Stage::Playing:
+            ++frames;
+            if (!settings.holdFire) Play();
+            return;
+        case Stage::Ended:
+            if (stageFrames == ResultWaitFrames) {
+                bool won = result > 0;
+                if (!Click(won ? "ContinueButton" : "RestartButton")) {
+                    if (won) {
+                        App::SetCurrentLevelIndex(App::CurrentLevelIndex() + 1);
+                        App::SaveData();
+                    }
+                    App::ReloadGameScene();
+                }
+            }
+            if (stageFrames > ResultWaitFrames + ClickHoldFrames && !Done()) {
+                stage = Stage::WaitingForMenu;
+                stageFrames = 0;
+            }
+            return;
+    }
+}
+
+void AutoplayBot::StartLevel() {
+    stage = Stage::Playing;
+    stageFrames = 0;
+    kills = 0;
+    frames = 0;
+    frameSeconds = worstFrame = 0;
+    result = 0;
+    // The same seed replays the same level, however long the boot and the load took.
+    engine.GetRandom().Seed(settings.seed + static_cast<uint64_t>(levelsPlayed));
+    Level* level = FindGameManager(engine)->GetLevel();
+    const auto& a = *level->CurrentArsenal();
+    startAmounts[0] = a.AK47Amount();
+    startAmounts[1] = a.BazookaAmount();
+    startAmounts[2] = a.M40Amount();
+}
+
+void AutoplayBot::Play() {
+    GameManager* gm = FindGameManager(engine);
+    Level* level = gm ? gm->GetLevel() : nullptr;
+    auto* rig = level ? level->GetPlayerManager() : nullptr;
+    auto* weapons = rig ? rig->GetWeaponManager() : nullptr;
+    Camera* camera = rig ? rig->GameplayCamera() : nullptr;
+    if (!weapons || !camera) return;
+
+    // Use the rifle while it lasts, then the bazooka, then the sniper rifle.
+    const auto& arsenal = *level->CurrentArsenal();
+    WeaponName wanted = arsenal.AK47Amount() > 0      ? WeaponName::Ak47
+                        : arsenal.BazookaAmount() > 0 ? WeaponName::Bazooka
+                                                      : WeaponName::M40;
+    Quillfern::Gravelin::Weapon* active = weapons->ActiveWeapon();
+    if (!pressed && active && active->Name() != wanted) weapons->SetActiveWeapon(wanted);
+    active = weapons->ActiveWeapon();
+    if (!active) return;
+
+    const Vector3 c = camera->Object().Position();
+    const Vector3 aimWorld = c + camera->Object().Forward() * Quillfern::Gravelin::Weapon::AimPointDistance + active->AimOffset();
+    const Vector3 aim = camera->WorldToScreenPoint(aimWorld);
+
+    // The living enemy nearest the aim point on screen.
+    bool found = false;
+    Vector2 target;
+    float best = 1e30f;
+    for (SceneObject* root : engine.ActiveScene().RootObjects()) {
+        auto* e = root->GetComponent<Enemy>();
+        if (!e || e->IsDie() || !root->ActiveInHierarchy()) continue;
+        Vector3 p = camera->WorldToScreenPoint(root->Position() + Vector3{0, 1.2f, 0});
+        if (p.z <= 0) continue;
+        float d = (Vector2{p.x, p.y} - Vector2{aim.x, aim.y}).SqrMagnitude();
+        if (d < best) {
+            best = d;
+            target = {p.x, p.y};
+            found = true;
+        }
+    }
+    if (!found) {
+        Release();
+        return;
+    }
+    const Screen& s = engine.GetScreen();
+    if (!pressed) {
+        PressAt({s.width * 0.5f, s.height * 0.35f});
+        stageFrames = 0;
+        return;
+    }
+    if (!dragging) {  // past the drag threshold, so the drag starts
+        MoveTo(pointer + Vector2{15, 0});
+        dragging = true;
+        return;
+    }
+    Vector2 error = target - Vector2{aim.x, aim.y};
+    Vector2 step = error * AimGain;
+    float len = step.Magnitude();
+    if (len > MaxStep) step = step * (MaxStep / len);
+    MoveTo(pointer + step);
+    // The single-shot weapons fire when the drag ends: let go once on target.
+    bool single = active->Name() != WeaponName::Ak47;
+    if (single && error.Magnitude() < 10 && stageFrames > 8) Release();
+}
+
+void AutoplayBot::EndLevel(bool won) {
+    if (stage != Stage::Playing) return;
+    Release();
+    result = won ? 1 : -1;
+    GameManager* gm = FindGameManager(engine);
+    Level* level = gm ? gm->GetLevel() : nullptr;
+    if (level) {
+        const auto& a = *level->CurrentArsenal();
+        shots[0] = startAmounts[0] - a.AK47Amount();
+        shots[1] = startAmounts[1] - a.BazookaAmount();
+        shots[2] = startAmounts[2] - a.M40Amount();
+    }
+    char line[320];
+    double mean = frames ? frameSeconds / static_cast<double>(frames) * 1000.0 : 0.0;
+    std::snprintf(line, sizeof line,
+                  "level %d: %s | shots ak47 %d bazooka %d m40 %d | kills %d | base damage %.0f | frames %lld | "
+                  "frame ms mean %.3f worst %.3f",
+                  App::CurrentLevelIndex() + 1, won ? "won" : "lost", shots[0], shots[1], shots[2], kills,
+                  level ? level->BaseDamage() : 0.0f, static_cast<long long>(frames), mean, worstFrame * 1000.0);
+    out << line << std::endl;
+    ++levelsPlayed;
+    stage = Stage::Ended;
+    stageFrames = 0;
+}
+
+void AutoplayBot::OnStarted(Sender, const EventArgs&) {
+    if (stage == Stage::WaitingForMenu) StartLevel();
+}
+void AutoplayBot::OnCompleted(Sender, const EventArgs&) { EndLevel(true); }
+void AutoplayBot::OnFailed(Sender, const EventArgs&) { EndLevel(false); }
+void AutoplayBot::OnEnemyDied(Sender, const EventArgs&) {
+    if (stage == Stage::Playing) ++kills;
+}
+
+}  // namespace Gv::App

@@ -1,0 +1,67 @@
+#pragma once
+// The autoplay bot: plays levels through pointer events only — presses the menu's buttons, drags to
+// bring an enemy under the aim point, lets go to fire the single-shot weapons — and prints one line
+// per level. Runs as a System in the Input phase, before the pointer system reads the queue.
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+
+namespace Gv::App {
+
+struct AutoplaySettings {
+    int levels = 1;
+    uint64_t seed = 1;
+    /// Do nothing once a level has started (the level is then lost).
+    bool holdFire = false;
+};
+
+class AutoplayBot : public System {
+public:
+    AutoplayBot(Engine& engine, AutoplaySettings settings, std::ostream& out);
+    ~AutoplayBot() override;
+    /// All the levels asked for have ended.
+    bool Done() const { return levelsPlayed >= settings.levels; }
+    /// A level never started (its data did not load).
+    bool Failed() const { return failed; }
+    void Run(Engine& engine) override;
+    /// Real seconds the last frame took, for the report.
+    void RecordFrameTime(double seconds);
+
+private:
+    enum class Stage { WaitingForMenu, Playing, Ended };
+    void StartLevel();
+    void Play();
+    void EndLevel(bool won);
+    bool Click(const char* buttonName);
+    void PressAt(Vector2 p);
+    void MoveTo(Vector2 p);
+    void Release();
+    void OnStarted(Sender, const EventArgs&);
+    void OnCompleted(Sender, const EventArgs&);
+    void OnFailed(Sender, const EventArgs&);
+    void OnEnemyDied(Sender, const EventArgs&);
+
+    Engine& engine;
+    AutoplaySettings settings;
+    std::ostream& out;
+    Stage stage = Stage::WaitingForMenu;
+    int levelsPlayed = 0;
+    int stageFrames = 0;
+    bool pressed = false;
+    bool dragging = false;
+    Vector2 pointer;
+    Vector2 pressPoint;
+    int kills = 0;
+    int shots[3] = {0, 0, 0};
+    int startAmounts[3] = {0, 0, 0};
+    int64_t frames = 0;
+    double frameSeconds = 0, worstFrame = 0;
+    int result = 0;  // 1 won, -1 lost
+    bool failed = false;
+};
+
+}  // namespace Gv::App
