@@ -19,6 +19,9 @@
 #include "game/enemies/Ragdoll.h"
 #include "game/enemies/VCamsManager.h"
 #include "game/screens/UIGameplayTutorial.h"
+#include "game/screens/UIGameplayView.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/UIMenuViews.h"
 #include "game/screens/UIParticleImage.h"
 #include "game/screens/UISettingsView.h"
 #include "game/screens/UIWeaponCard.h"
@@ -56,6 +59,11 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<UIGameplayTutorial>();
     Gv::TypeRegistry::Register<UIParticleImage>();
     Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UISettingsView>();
+    Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UIManager>();
+    Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UIMainMenuView>();
+    Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UILevelFailedView>();
+    Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UILevelCompletedView>();
+    Gv::TypeRegistry::Register<UIGameplayView>();
 }
 
 }  // namespace Quillfern::Gravelin

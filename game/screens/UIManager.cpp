@@ -1,6 +1,7 @@
 #include "game/screens/UIManager.h"
 
-#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/tween/TweenManager.h"
 #include "game/flow/GameManager.h"
 
@@ -8,7 +9,18 @@ namespace Quillfern::FrameworkUI::HyperCasual {
 
 using Gravelin::GameManager;
 
+namespace {
+// The scene's one game manager, wherever it sits (it may not have been created yet).
+GameManager* FindGameManager(Gv::Scene& scene) {
+    for (Gv::SceneObject* root : scene.RootObjects())
+        if (auto* gm = root->GetComponentInChildren<GameManager>(true)) return gm;
+    return nullptr;
+}
+}  // namespace
+
 void UIManager::OnCreate() {
+    gameManager = FindGameManager(GetEngine().ActiveScene());
+    if (!gameManager) GetEngine().GetLog().Error("UIManager on " + Object().Name() + ": the scene has no GameManager");
     UIBaseManager::OnCreate();
     if (settingsButton) settingsButton->onClick.Subscribe<&UIManager::ShowSettings>(this);
 }

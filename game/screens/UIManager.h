@@ -1,7 +1,8 @@
 #pragma once
 // The gameplay scene's UI manager: five screens (main menu, heads-up display, level failed, level
 // completed, settings) switched in answer to the game manager's events. It shows the main menu when
-// it first runs; the other four screens must start inactive.
+// it first runs; the other four screens must start inactive. The UI is a template nested in the
+// gameplay scene, so the manager finds the scene's one GameManager itself when it is created.
 #include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/data/Reflection.h"
@@ -24,8 +25,7 @@ public:
 
     static void Reflect(Gv::TypeBuilder<UIManager>& t) {
         ReflectBase(t);
-        t.Field("gameManager", &UIManager::gameManager)
-            .Field("mainMenuCanvas", &UIManager::mainMenuCanvas)
+        t.Field("mainMenuCanvas", &UIManager::mainMenuCanvas)
             .Field("gameplayCanvas", &UIManager::gameplayCanvas)
             .Field("levelFailedCanvas", &UIManager::levelFailedCanvas)
             .Field("levelCompletedCanvas", &UIManager::levelCompletedCanvas)
@@ -33,6 +33,7 @@ public:
             .Field("settingsButton", &UIManager::settingsButton);
     }
 
+    /// The scene's game manager, found when this manager was created; null if there was none.
     Gravelin::GameManager* GameManager() const { return gameManager.Get(); }
     UIBaseCanvas* MainMenuCanvas() const { return mainMenuCanvas.Get(); }
     UIBaseCanvas* GameplayCanvas() const { return gameplayCanvas.Get(); }
@@ -58,7 +59,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    Gv::Handle<Gravelin::GameManager> gameManager;
+    Gv::Handle<Gravelin::GameManager> gameManager;  // found in the active scene, not scene data
     Gv::Handle<UIBaseCanvas> mainMenuCanvas;
     Gv::Handle<UIBaseCanvas> gameplayCanvas;
     Gv::Handle<UIBaseCanvas> levelFailedCanvas;

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "GameplaySceneFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/combat/PlayerManager.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponManager.h"
+#include "game/screens/UIGameplayView.h"
+#include "game/screens/UIWeaponCard.h"
+
+namespace Quillfern::Gravelin::Tests {
+namespace {
+
+// The heads-up display of the level without an intro, shown by starting the level.
+struct Hud : GameplayScene {
+    UIGameplayView* hud = nullptr;
+    WeaponManager* weapons = nullptr;
+    Gv::ReadContext ctx{"test", nullptr};
+
+    Hud() {
+        level()->StartGame();
+        Seconds(0.5f);
+        hud = ui()->GameplayCanvas()->Object().GetComponentInChildren<UIGameplayView>();
+        weapons = level()->GetPlayerManager()->GetWeaponManager();
+    }
+    std::string Amount(int card) { return hud->Cards()[card]->AmountText()->Text(); }
+    bool Face(int card) { return hud->Cards()[card]->Background()->sprite == hud->Cards()[card]->ActiveStateSprite(); }
+    std::vector<bool> Faces() { return {Face(0), Face(1), Face(2)}; }
+    Gv::SceneObject* Marker() { return &hud->CurrentAim()->Object(); }
+    Gv::Vector2 MarkerAt() { return hud->CurrentAim()->GetRectTransform()->anchoredPosition; }
+    void Set(Weapon* w, const char* field, const Gv::Json& value) {
+        Gv::TypeOf<Weapon>().FindField(field)->Read(w, value, ctx);
+    }
+    /// A drag on the battlefield, away from the cards.
+    void Drag() {
+        auto& input = engine().Service<Gv::InputQueue>();
+        input.Down({540, 1200});
+        Frame();
+        input.Move({600, 1200});
+        Frame();
+        input.Up({600, 1200});
+        Frame();
+    }
+};
+
+TEST(UIGameplayView, CardsFollowTapsAndAmmunitionAndAreMadeOnce) {
+    Hud h;
+    ASSERT_EQ(h.hud->Cards().size(), 3u);
+    const WeaponName order[] = {WeaponName::Ak47, WeaponName::Bazooka, WeaponName::M40};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(h.hud->Cards()[i]->Name(), order[i]);
+        EXPECT_EQ(h.hud->Cards()[i]->Object().Parent()->Name(), "WeaponCards");
+    }
+    EXPECT_EQ((std::vector<std::string>{h.Amount(0), h.Amount(1), h.Amount(2)}),
+              (std::vector<std::string>{"30", "5", "4"}));
+    EXPECT_EQ(h.Faces(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(h.Marker()->Name(), "AimAk47");
+
+    Gv::Handle<Gv::SceneObject> rifleMarker = h.Marker();
+    h.Tap(GameplayScene::Card(1));
+    EXPECT_EQ(h.weapons->ActiveWeapon()->Name(), WeaponName::Bazooka);
+    EXPECT_EQ(h.Faces(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(h.Marker()->Name(), "AimBazooka");
+    EXPECT_FALSE(rifleMarker);
+
+    // The card of the weapon in hand: a fresh marker, the same faces.
+    Gv::Handle<Gv::SceneObject> bazookaMarker = h.Marker();
+    h.Tap(GameplayScene::Card(1));
+    EXPECT_FALSE(bazookaMarker);
+    EXPECT_EQ(h.Marker()->Name(), "AimBazooka");
+    EXPECT_EQ(h.Faces(), (std::vector<bool>{false, true, false}));
+
+    h.Drag();  // one rocket: only the bazooka's number changes
+    EXPECT_EQ((std::vector<std::string>{h.Amount(0), h.Amount(1), h.Amount(2)}),
+              (std::vector<std::string>{"30", "4", "4"}));
+
+    h.ui()->GameplayCanvas()->Hide();
+    h.Seconds(1);
+    ASSERT_FALSE(h.Shown(h.ui()->GameplayCanvas()));
+    h.ui()->GameplayCanvas()->Show();
+    h.Frame();
+    EXPECT_EQ(h.hud->Cards().size(), 3u);
+    EXPECT_EQ(h.Find("GameplayCanvas/Root/Gameplay/WeaponCards")->Children().size(), 3u);
+}
+
+TEST(UIGameplayView, MarkerSitsOverTheWeaponsAimPointEveryFrame) {
+    Hud h;
+    Weapon* rifle = h.weapons->AK47();
+    // Without an offset the aim point is straight ahead: the screen's centre, whatever the range.
+    for (float range : {50.0f, 8.0f}) {
+        h.Set(rifle, "raycastDistance", range);
+        h.Frame();
+        EXPECT_NEAR(h.MarkerAt().x, 0, 0.5f) << range;
+        EXPECT_NEAR(h.MarkerAt().y, 0, 0.5f) << range;
+    }
+    // With an offset it follows the camera as the rig turns.
+    h.Set(rifle, "raycastDistance", 20);
+    h.Set(rifle, "aimOffset", Gv::Json::array({3, 2, 0}));
+    Gv::Camera* cam = h.level()->GetPlayerManager()->GameplayCamera();
+    Gv::SceneObject& rig = h.level()->GetPlayerManager()->Object();
+    Gv::Vector2 last{1e9f, 1e9f};
+    for (float yaw : {0.0f, 4.0f}) {
+        rig.SetRotation(Gv::Quaternion::Euler(0, yaw, 0));
+        h.Frame();
+        const Gv::SceneObject& c = cam->Object();
+        Gv::Vector3 dir = (c.Forward() * 20 + Gv::Vector3{3, 2, 0}).Normalized();
+        Gv::Vector3 s = cam->WorldToScreenPoint(c.Position() + dir * 20);
+        EXPECT_NEAR(h.MarkerAt().x, s.x - 540, 0.5f) << yaw;
+        EXPECT_NEAR(h.MarkerAt().y, s.y - 960, 0.5f) << yaw;
+        EXPECT_GT(h.MarkerAt().x, 0);  // right of the centre, where the offset points
+        EXPECT_NE(h.MarkerAt().x, last.x);
+        last = h.MarkerAt();
+    }
+}
+
+TEST(UIGameplayView, SniperScopeEnlargesItsMarkerAndASwitchStartsTheNewOneAtRest) {
+    Hud h;
+    h.Tap(GameplayScene::Card(0));  // the rifle: its aiming leaves the marker alone
+    auto& input = h.engine().Service<Gv::InputQueue>();
+    input.Down({540, 1200});
+    h.Seconds(1);
+    EXPECT_EQ(h.Marker()->LocalScale(), (Gv::Vector3{1, 1, 1}));
+    input.Up({540, 1200});
+    h.Seconds(1);
+
+    h.Tap(GameplayScene::Card(2));
+    input.Down({540, 1200});
+    h.Seconds(0.1f);
+    EXPECT_LT(h.engine().GetTime().timeScale, 1);  // the scope slows the game
+    h.Seconds(2);
+    EXPECT_NEAR(h.Marker()->LocalScale().x, UIGameplayView::ScopeMarkerScale, 1e-4f);
+
+    // Switching while scoped ends the sniper's aim first, then makes a fresh marker.
+    h.hud->ClickAk47WeaponCardButtonHandler();
+    EXPECT_EQ(h.Marker()->Name(), "AimAk47");
+    EXPECT_EQ(h.Marker()->LocalScale(), (Gv::Vector3{1, 1, 1}));
+    input.Up({540, 1200});
+    h.Seconds(1);
+}
+
+}  // namespace
+}  // namespace Quillfern::Gravelin::Tests
