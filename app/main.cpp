@@ -96,10 +96,14 @@ int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& 
     Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>());
     if (!LoadBootScene(engine)) return 1;
     if (!shot && !o.muteDevice) Gv::AudioSystem::For(engine).OpenSdlDevice();
+    std::unique_ptr<Gv::App::AutoplayBot> bot;  // the bot can play in the window too
+    if (o.autoplay)
+        bot = std::make_unique<Gv::App::AutoplayBot>(
+            engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested; ++frame) {
+    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done()); ++frame) {
         if (!window->PollEvents(engine)) break;
         float dt = 1.0f / 60.0f;
         if (!shot) {  // real time, capped so a stall does not jump the game ahead
