@@ -57,7 +57,11 @@ float AnimationClip::ClipTime(float time) const {
     return std::fmod(time, length);
 }
 
-Vector3 AnimationClip::SamplePosition(const std::vector<PositionKey>& keys, float t) {
+namespace {
+// The value at time t between the keys around it; the end values hold outside the keys.
+template <typename Key, typename Blend>
+auto SampleKeys(const std::vector<Key>& keys, float t, Blend blend)
+    -> std::decay_t<decltype(keys.front().value)> {
     if (keys.empty()) return {};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
@@ -65,18 +69,16 @@ Vector3 AnimationClip::SamplePosition(const std::vector<PositionKey>& keys, floa
     const auto& a = keys[i];
     const auto& b = keys[i + 1];
     float span = b.time - a.time;
-    return span > 0 ? Vector3::Lerp(a.value, b.value, (t - a.time) / span) : b.value;
+    return span > 0 ? blend(a.value, b.value, (t - a.time) / span) : b.value;
+}
+}  // namespace
+
+Vector3 AnimationClip::SamplePosition(const std::vector<PositionKey>& keys, float t) {
+    return SampleKeys(keys, t, [](Vector3 a, Vector3 b, float u) { return Vector3::Lerp(a, b, u); });
 }
 
 Quaternion AnimationClip::SampleRotation(const std::vector<RotationKey>& keys, float t) {
-    if (keys.empty()) return {};
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = KeyBefore(keys, t);
-    const auto& a = keys[i];
-    const auto& b = keys[i + 1];
-    float span = b.time - a.time;
-    return span > 0 ? Quaternion::Slerp(a.value, b.value, (t - a.time) / span) : b.value;
+    return SampleKeys(keys, t, [](Quaternion a, Quaternion b, float u) { return Quaternion::Slerp(a, b, u); });
 }
 
 }  // namespace Gv
