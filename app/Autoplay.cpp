@@ -93,6 +93,7 @@ bool AutoplayBot::Click(const char* buttonName) {
         Vector3 c[4];
         rect->GetWorldCorners(c);
         PressAt({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+        clickFrames = 0;
         return true;
     }
     return false;
@@ -100,7 +101,10 @@ bool AutoplayBot::Click(const char* buttonName) {
 
 void AutoplayBot::Run(Engine&) {
     ++stageFrames;
-    if (pressed && stage != Stage::Playing && stageFrames >= ClickHoldFrames) Release();
+    if (clickFrames >= 0 && ++clickFrames >= ClickHoldFrames) {  // a tap: press, then release
+        Release();
+        clickFrames = -1;
+    }
     switch (stage) {
         case Stage::WaitingForMenu: {
             // The main menu's play button starts the level (OnLevelStarted then starts the bot's
@@ -169,9 +173,13 @@ void AutoplayBot::Play() {
                         : arsenal.BazookaAmount() > 0 ? WeaponName::Bazooka
                                                       : WeaponName::M40;
     Quillfern::Gravelin::Weapon* active = weapons->ActiveWeapon();
-    if (!pressed && active && active->Name() != wanted) weapons->SetActiveWeapon(wanted);
-    active = weapons->ActiveWeapon();
-    if (!active) return;
+    if (!active || clickFrames >= 0) return;
+    if (!pressed && active->Name() != wanted) {
+        // Switch with the weapon's card; a heads-up display without cards leaves the manager's call.
+        const char* card = wanted == WeaponName::Ak47 ? "CardAk47" : wanted == WeaponName::Bazooka ? "CardBazooka" : "CardM40";
+        if (!Click(card)) weapons->SetActiveWeapon(wanted);
+        return;
+    }
 
     const Vector3 c = camera->Object().Position();
     const Vector3 aimWorld = c + camera->Object().Forward() * Quillfern::Gravelin::Weapon::AimPointDistance + active->AimOffset();

@@ -52,6 +52,7 @@ private:
     int levelsPlayed = 0;
     int stageFrames = 0;
     bool pressed = false;
+    int clickFrames = -1;  // frames since a tap's press, -1 when not tapping
     bool dragging = false;
     Vector2 pointer;
     Vector2 pressPoint;
