@@ -166,20 +166,8 @@ void AutoplayBot::Play() {
     auto* weapons = rig ? rig->GetWeaponManager() : nullptr;
     Camera* camera = rig ? rig->GameplayCamera() : nullptr;
     if (!weapons || !camera) return;
-
-    // Use the rifle while it lasts, then the bazooka, then the sniper rifle.
-    const auto& arsenal = *level->CurrentArsenal();
-    WeaponName wanted = arsenal.AK47Amount() > 0      ? WeaponName::Ak47
-                        : arsenal.BazookaAmount() > 0 ? WeaponName::Bazooka
-                                                      : WeaponName::M40;
     Quillfern::Gravelin::Weapon* active = weapons->ActiveWeapon();
     if (!active || clickFrames >= 0) return;
-    if (!pressed && active->Name() != wanted) {
-        // Switch with the weapon's card; a heads-up display without cards leaves the manager's call.
-        const char* card = wanted == WeaponName::Ak47 ? "CardAk47" : wanted == WeaponName::Bazooka ? "CardBazooka" : "CardM40";
-        if (!Click(card)) weapons->SetActiveWeapon(wanted);
-        return;
-    }
 
     const Vector3 c = camera->Object().Position();
     const Vector3 aimWorld = c + camera->Object().Forward() * Quillfern::Gravelin::Weapon::AimPointDistance + active->AimOffset();
@@ -188,6 +176,7 @@ void AutoplayBot::Play() {
     // The living enemy nearest the aim point on screen.
     bool found = false;
     Vector2 target;
+    Vector3 targetWorld;
     float best = 1e30f;
     for (SceneObject* root : engine.ActiveScene().RootObjects()) {
         auto* e = root->GetComponent<Enemy>();
@@ -198,11 +187,36 @@ void AutoplayBot::Play() {
         if (d < best) {
             best = d;
             target = {p.x, p.y};
+            targetWorld = root->Position();
             found = true;
         }
     }
+    int targetPack = 0;  // living enemies within 4 units of the target, itself included
+    for (SceneObject* root : engine.ActiveScene().RootObjects()) {
+        auto* e = root->GetComponent<Enemy>();
+        if (e && !e->IsDie() && root->ActiveInHierarchy() && Vector3::Distance(root->Position(), targetWorld) < 4) ++targetPack;
+    }
+    const bool targetNear = Vector3::Distance(targetWorld, rig->Object().Position()) < 25;
     if (!found) {
         Release();
+        return;
+    }
+    // The bazooka for a pack, the sniper rifle for a lone enemy close to the base, the rifle
+    // otherwise (and whatever still has ammunition when the choice has none).
+    const auto& arsenal = *level->CurrentArsenal();
+    WeaponName wanted = WeaponName::Ak47;
+    if (targetPack >= 3 && arsenal.BazookaAmount() > 0) wanted = WeaponName::Bazooka;
+    else if (targetNear && arsenal.M40Amount() > 0) wanted = WeaponName::M40;
+    if (arsenal.GetAmountByWeapon(wanted) <= 0)
+        wanted = arsenal.AK47Amount() > 0 ? WeaponName::Ak47 : arsenal.BazookaAmount() > 0 ? WeaponName::Bazooka : WeaponName::M40;
+    if (pressed && active->Name() != wanted && active->Name() == WeaponName::Ak47) {
+        Release();  // lift the finger to change weapons
+        return;
+    }
+    if (!pressed && active->Name() != wanted) {
+        // Switch with the weapon's card; a heads-up display without cards leaves the manager's call.
+        const char* card = wanted == WeaponName::Ak47 ? "CardAk47" : wanted == WeaponName::Bazooka ? "CardBazooka" : "CardM40";
+        if (!Click(card)) weapons->SetActiveWeapon(wanted);
         return;
     }
     const Screen& s = engine.GetScreen();
