@@ -110,7 +110,8 @@ void AutoplayBot::Run(Engine&) {
             // The main menu's play button starts the level (OnLevelStarted then starts the bot's
             // round); a gameplay scene without menus is started directly.
             GameManager* gm = FindGameManager(engine);
-            if (stageFrames > GiveUpFrames) {  // the level never came up: say so and stop
+            if (!gm) waitedFrames += 1, stageFrames = 0;  // count from the gameplay scene's start
+            if (waitedFrames + stageFrames > GiveUpFrames) {  // the level never came up: say so and stop
                 out << "level " << App::CurrentLevelIndex() + 1 << ": did not start" << std::endl;
                 failed = true;
                 levelsPlayed = settings.levels;
@@ -138,6 +139,7 @@ void AutoplayBot::Run(Engine&) {
             if (stageFrames > ResultWaitFrames + ClickHoldFrames && !Done()) {
                 stage = Stage::WaitingForMenu;
                 stageFrames = 0;
+                waitedFrames = 0;
             }
             return;
     }

@@ -51,6 +51,7 @@ private:
     Stage stage = Stage::WaitingForMenu;
     int levelsPlayed = 0;
     int stageFrames = 0;
+    int waitedFrames = 0;  // frames without a game manager while waiting for the menu
     bool pressed = false;
     int clickFrames = -1;  // frames since a tap's press, -1 when not tapping
     bool dragging = false;

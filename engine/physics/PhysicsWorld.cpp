@@ -558,6 +558,12 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::Run(Engine& e) {
     float fixed = e.GetTime().fixedDeltaTime;
     if (fixed <= 0) return;
+    // An empty world keeps no step phase: a scene that brings colliders starts its steps from its
+    // own first frame, however long the scenes before it ran (replays depend on it).
+    if (impl->colliders.empty() && impl->bodies.empty()) {
+        accumulator = 0;
+        return;
+    }
     accumulator += e.GetTime().deltaTime;
     int steps = 0;
     // A hair of slack so that frames of exactly one step never lose one to rounding.
