@@ -103,7 +103,7 @@ int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& 
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done()); ++frame) {
+    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done() && !shot); ++frame) {
         if (!window->PollEvents(engine)) break;
         float dt = 1.0f / 60.0f;
         if (!shot) {  // real time, capped so a stall does not jump the game ahead
