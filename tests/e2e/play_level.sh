@@ -1,0 +1,168 @@
+#!/bin/sh
+# Plays level 1 of the game in a window under its own Xvfb display, with the mouse through xdotool:
+# waits for the main menu, presses play, drags through the tutorial, sweeps the rifle across the
+# enemies' lanes until the level is won or lost, and saves menu.png, hud.png and result.png in OUT.
+#   play_level.sh GAME OUT
+# With E2E_FRAMES=DIR set it also saves a screenshot after every pair of sweeps there.
+# Exits 77 (skipped) when Xvfb is not installed; Xvfb and the game are always stopped.
+set -u
+game=$1
+out=$2
+command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
+for tool in xdpyinfo xdotool xwd convert compare; do
+    command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+mkdir -p "$out" || exit 1
+rm -f "$out/menu.png" "$out/hud.png" "$out/result.png"
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && sleep 1 && kill -9 "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# A free display number: none of its lock file or socket exists. The screen is portrait, so the
+# game's window (fitted to 90% of the desktop) keeps the reference layout's shape.
+n=$(( 90 + $$ % 400 ))
+while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 640x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$n
+i=0
+until xdpyinfo >/dev/null 2>&1; do
+    i=$((i + 1))
+    if [ $i -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "FAIL: Xvfb :$n did not start"; cat "$work/xvfb.log"; exit 1
+    fi
+    sleep 0.1
+done
+
+analytics=$work/data/analytics.jsonl
+fail() {
+    echo "FAIL: $*"
+    echo "--- game output:"; tail -n 40 "$work/game.out"
+    echo "--- analytics:"; cat "$analytics" 2>/dev/null
+    exit 1
+}
+
+mkdir -p "$work/data" "$work/state"
+XDG_STATE_HOME=$work/state ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    "$game" --data-dir "$work/data" --mute-device >"$work/game.out" 2>&1 &
+game_pid=$!
+wid=$(timeout 30 xdotool search --sync --name '^Gravelin$' | head -n 1)
+[ -n "$wid" ] || fail "the game's window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
+[ "$HEIGHT" -gt "$WIDTH" ] || fail "the window is ${WIDTH}x$HEIGHT, not portrait"
+echo "window $wid: ${WIDTH}x$HEIGHT at $X,$Y"
+
+# The window's pixels, from the root window (the game draws through Mesa into the X server).
+shot() { xwd -root -silent | convert xwd:- -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"; }
+# How many pixels of two screenshots differ (beyond a little noise).
+differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
+# The screens changed when at least a tenth of the window's pixels did.
+changed() { [ "$(differing "$1" "$2")" -gt $((WIDTH * HEIGHT / 10)) ]; }
+# Whether the analytics file has a line of this status for level 1.
+logged() { grep -q "\"status\":\"$1\",\"progression\":\[\"1\"\]" "$analytics" 2>/dev/null; }
+alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game exited"; }
+
+# Layout positions are given on the 1080 x 1920 reference canvas, which is scaled to the window's
+# width; px converts a length, and a centre-anchored offset (ox, oy up) becomes window pixels.
+px() { echo $(( $1 * WIDTH / 1080 )); }
+centre_x() { echo $(( WIDTH / 2 + $(px "$1") )); }
+centre_y() { echo $(( HEIGHT / 2 - $(px "$1") )); }
+click() {
+    xdotool mousemove --window "$wid" "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+}
+
+# The boot screen fills its bar and loads the gameplay scene; the main menu then stays put apart
+# from its pulsing play button. Wait for a screen that is neither the first one nor still changing.
+sleep 1
+shot "$work/boot.png"
+i=0
+while :; do
+    i=$((i + 1)); [ $i -gt 60 ] && fail "the main menu did not come up"
+    alive
+    sleep 1
+    shot "$work/a.png"
+    if changed "$work/boot.png" "$work/a.png"; then
+        sleep 0.5
+        shot "$work/b.png"
+        changed "$work/a.png" "$work/b.png" || break
+    fi
+done
+cp "$work/b.png" "$out/menu.png"
+echo "main menu up after about $((i + 1)) s"
+
+# PLAY (PlayButton: 0, -560 from the centre) starts level 1.
+i=0
+until logged start; do
+    i=$((i + 1)); [ $i -gt 5 ] && fail "pressing play did not start level 1"
+    alive
+    click "$(centre_x 0)" "$(centre_y -560)"
+    sleep 1
+done
+# The intro's camera move (3.5 s in level 1), then the heads-up display's panel comes in with the
+# drag hint of the first play: wait for a still screen.
+sleep 4
+i=0
+while :; do
+    i=$((i + 1)); [ $i -gt 20 ] && fail "the heads-up display did not settle"
+    shot "$work/a.png"
+    sleep 0.5
+    shot "$out/hud.png"
+    changed "$work/a.png" "$out/hud.png" || break
+done
+changed "$out/menu.png" "$out/hud.png" || fail "the heads-up display looks like the main menu"
+
+# One drag from (x0, y) to (x1, y + dy) in 24 steps over 3 s, then the release. The rig turns with
+# the drag, carries on from where the last drag left it, and the rifle fires all the while.
+sweep() {
+    xdotool mousemove --window "$wid" "$1" "$3"
+    xdotool mousedown 1
+    steps=24
+    k=0
+    while [ $k -le $steps ]; do
+        xdotool mousemove --window "$wid" $(( $1 + ($2 - $1) * k / steps )) $(( $3 + $4 * k / steps ))
+        sleep 0.12
+        k=$((k + 1))
+    done
+    xdotool mouseup 1
+    sleep 0.2
+}
+
+left=$(( WIDTH / 4 ))
+right=$(( WIDTH - WIDTH / 4 ))
+mid=$(( HEIGHT * 2 / 3 ))
+rise=-$(px 300)  # the first drag lifts the aim from the base wall to the enemies
+i=0
+until logged complete || logged fail; do
+    i=$((i + 1)); [ $i -gt 40 ] && fail "level 1 did not end"
+    alive
+    sweep "$left" "$right" "$mid" "$rise"
+    rise=0
+    logged complete || logged fail || sweep "$right" "$left" "$mid" 0
+    [ -n "${E2E_FRAMES:-}" ] && shot "$E2E_FRAMES/sweep$i.png"  # to watch the play afterwards
+done
+if logged complete; then result=won; else result=lost; fi
+echo "level 1 $result"
+
+sleep 2.5  # the result screen comes a second after the end, then its panel scales in
+shot "$out/result.png"
+changed "$out/hud.png" "$out/result.png" || fail "the result screen looks like the heads-up display"
+
+alive
+kill "$game_pid"
+wait "$game_pid"; code=$?
+game_pid=""
+[ $code -eq 0 ] || fail "the game exited with $code when stopped"
+if grep -q '^\[error\]' "$work/game.out"; then fail "the game logged errors"; fi
+echo "--- analytics:"; cat "$analytics"
+echo "play OK: level 1 $result; screenshots in $out"
