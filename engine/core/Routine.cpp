@@ -1,5 +1,6 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <new>
@@ -34,6 +35,10 @@ void* Routine::promise_type::operator new(std::size_t size) {
         list.pop_back();
         return p;
     }
+    // Room on the free list for every frame of this class, made now while the heap is touched
+    // anyway, so returning a frame never allocates.
+    static std::array<std::size_t, kFrameClasses.size()> made{};
+    if (++made[c] > list.capacity()) list.reserve(std::max(made[c], 2 * list.capacity()));
     return ::operator new(kFrameClasses[c]);
 }
 
@@ -97,6 +102,8 @@ uint32_t RoutineScheduler::Adopt(Routine::CoHandle h, Component* owner) {
     } else {
         idx = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
+        // Every slot can come back to the free list without it growing mid-frame.
+        if (freeSlots.capacity() < slots.capacity()) freeSlots.reserve(slots.capacity());
     }
     Slot& s = slots[idx];
     s.handle = h;

@@ -32,38 +32,47 @@ void ParticleSystem::Reserve() {
     count = std::min(count, static_cast<int>(n));
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-    if (!withChildren) return {this};
-    return Object().GetComponentsInChildren<ParticleSystem>(true);
+// Visits this system, then (with children) every system below it, active or not, depth first in
+// child order; walks the hierarchy in place so playing an effect builds no list.
+template <typename Self, typename F>
+void ParticleSystem::ForFamily(Self& self, bool withChildren, F&& f) {
+    if (!withChildren) {
+        f(self);
+        return;
+    }
+    auto visit = [&f](const SceneObject& o, auto& recurse) -> void {
+        for (const auto& c : o.Components())
+            if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) f(*p);
+        for (const SceneObject* ch : o.Children()) recurse(*ch, recurse);
+    };
+    visit(self.Object(), visit);
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren)) {
-        if (p->emitting) continue;
-        p->Reserve();
-        p->playing = p->emitting = true;
-        p->cycleTime = 0;
-        p->rateCarry = 0;
-    }
+    ForFamily(*this, withChildren, [](ParticleSystem& p) {
+        if (p.emitting) return;
+        p.Reserve();
+        p.playing = p.emitting = true;
+        p.cycleTime = 0;
+        p.rateCarry = 0;
+    });
 }
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
-    for (ParticleSystem* p : Family(withChildren)) {
-        p->playing = p->emitting = false;
-        if (clear) p->count = 0;
-    }
+    ForFamily(*this, withChildren, [clear](ParticleSystem& p) {
+        p.playing = p.emitting = false;
+        if (clear) p.count = 0;
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren)) p->count = 0;
+    ForFamily(*this, withChildren, [](ParticleSystem& p) { p.count = 0; });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    if (playing || count > 0) return true;
-    if (!withChildren) return false;
-    for (const ParticleSystem* p : Object().GetComponentsInChildren<ParticleSystem>(true))
-        if (p->playing || p->count > 0) return true;
-    return false;
+    bool alive = false;
+    ForFamily(*this, withChildren, [&alive](const ParticleSystem& p) { alive = alive || p.playing || p.count > 0; });
+    return alive;
 }
 
 int ParticleSystem::GetParticles(std::span<Particle> out) const {

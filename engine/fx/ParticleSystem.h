@@ -117,7 +117,9 @@ protected:
 private:
     void Reserve();
     void EmitOne();
-    std::vector<ParticleSystem*> Family(bool withChildren);
+    // Calls f on this system, or on it and every system below it.
+    template <typename Self, typename F>
+    static void ForFamily(Self& self, bool withChildren, F&& f);
 
     std::vector<Particle> particles;  // sized to maxParticles; the first `count` are live
     int count = 0;

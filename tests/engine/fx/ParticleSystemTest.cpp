@@ -136,6 +136,14 @@ TEST_F(Particles, PlayReachesChildSystemsAndReactivationReplaysFromTheStart) {
     t.Step(0.125f);
     EXPECT_EQ(root->GetComponent<ParticleSystem>()->ParticleCount(), 2);
     EXPECT_EQ(smoke->ParticleCount(), 5);
+    // A live child keeps the family alive; stopping the whole family reaches the child too.
+    auto* fire = root->GetComponent<ParticleSystem>();
+    fire->Stop(false, true);
+    EXPECT_FALSE(fire->IsAlive(false));
+    EXPECT_TRUE(fire->IsAlive());
+    fire->Stop(true, true);
+    EXPECT_EQ(smoke->ParticleCount(), 0);
+    EXPECT_FALSE(fire->IsAlive());
 
     // A pooled effect with playOnAwake starts afresh each time it is handed out.
     ParticleSystem* flash = Make(R"("bursts": [{"time": 0, "count": 3}])");
