@@ -1,5 +1,7 @@
 #include "engine/pool/ObjectPool.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/data/Template.h"
 
@@ -19,7 +21,8 @@ ObjectPool& ObjectPool::Of(Engine& e) {
 }
 
 SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Quaternion rotation, SceneObject* parent) {
-    auto& list = kept[Key(original.Id())];
+    Kept& k = kept[Key(original.Id())];
+    auto& list = k.list;
     while (!list.empty()) {
         SceneObject* o = list.back().Get();
         list.pop_back();
@@ -33,6 +36,10 @@ SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Qu
         o->SetActive(true);
         return o;
     }
+    // A new copy: make room now, while the heap is touched anyway, for it to be kept and for a
+    // delayed despawn of every copy, so despawning never allocates.
+    if (++k.copies > list.capacity()) list.reserve(std::max(k.copies, 2 * list.capacity()));
+    if (++copiesMade > delayed.capacity()) delayed.reserve(std::max(copiesMade, 2 * delayed.capacity()));
     SceneObject* o = Instantiate(engine, original, position, rotation, parent);
     auto* mark = o->GetComponent<PooledObject>();
     if (!mark) mark = o->AddComponent<PooledObject>();
@@ -51,7 +58,7 @@ void ObjectPool::Despawn(SceneObject* object) {
     if (mark->inPool) return;  // already kept
     mark->inPool = true;
     object->SetActive(false);
-    kept[Key(mark->original)].push_back(object);
+    kept[Key(mark->original)].list.push_back(object);
 }
 
 void ObjectPool::Despawn(SceneObject* object, float delay) {
@@ -68,7 +75,7 @@ size_t ObjectPool::KeptCount(const SceneObject& original) const {
     auto it = kept.find(Key(original.Id()));
     if (it == kept.end()) return 0;
     size_t n = 0;
-    for (const auto& h : it->second) n += static_cast<bool>(h);
+    for (const auto& h : it->second.list) n += static_cast<bool>(h);
     return n;
 }
 
@@ -76,7 +83,6 @@ void ObjectPool::Prewarm(const SceneObject& original, int count) {
     std::vector<SceneObject*> made;
     for (int i = 0; i < count; ++i) made.push_back(Spawn(original, {}, {}));
     for (auto* o : made) Despawn(o);
-    kept[Key(original.Id())].reserve(static_cast<size_t>(count) * 2);
 }
 
 void ObjectPool::Run(Engine& e) {

@@ -46,8 +46,14 @@ private:
         Handle<SceneObject> object;
         float remaining;
     };
+    // The switched-off copies of one original, with room for every copy made so far.
+    struct Kept {
+        std::vector<Handle<SceneObject>> list;
+        size_t copies = 0;
+    };
     Engine& engine;
-    std::unordered_map<uint64_t, std::vector<Handle<SceneObject>>> kept;  // by original's id
+    std::unordered_map<uint64_t, Kept> kept;  // by original's id
+    size_t copiesMade = 0;                    // of all originals
     std::vector<Delayed> delayed;
 };
 

@@ -1,5 +1,8 @@
 #include "game/combat/Bullet.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/fx/ParticleSystem.h"
@@ -16,12 +19,35 @@ namespace Quillfern::Gravelin {
 namespace {
 constexpr float ImpactSeconds = 3;     // before the pool takes an impact effect back
 constexpr float ExplosionSeconds = 5;  // the same for a rocket's explosion
+constexpr int MaxPrewarmed = 128;      // per template: a tiny interval in the data must not flood the scene
 
 bool IsTarget(const Gv::Collider& c) {
     const Gv::SceneObject& o = c.Object();
     return o.CompareTag("Enemy") || o.CompareTag("Destructible");
 }
 }  // namespace
+
+int Bullet::CopiesFor(float seconds, float interval) {
+    if (!(interval > 0) || !(seconds > 0)) return 1;
+    return static_cast<int>(std::min(std::ceil(seconds / interval) + 1.0f, static_cast<float>(MaxPrewarmed)));
+}
+
+void Bullet::Prewarm(Gv::ObjectPool& pool, const Gv::SceneObject& projectile, float interval) {
+    const Bullet* bullet = projectile.GetComponent<Bullet>();
+    if (!bullet) return;
+    pool.Prewarm(projectile, CopiesFor(bullet->lifetime, interval));
+    bullet->PrewarmEffects(pool, interval);
+}
+
+void Bullet::PrewarmEffects(Gv::ObjectPool& pool, float interval) const {
+    if (const Gv::ParticleSystem* impact = impactPrefab.Get()) pool.Prewarm(impact->Object(), CopiesFor(ImpactSeconds, interval));
+}
+
+void RocketBullet::PrewarmEffects(Gv::ObjectPool& pool, float interval) const {
+    Bullet::PrewarmEffects(pool, interval);
+    if (const Gv::ParticleSystem* blast = rocketExplosionFX.Get())
+        pool.Prewarm(blast->Object(), CopiesFor(ExplosionSeconds, interval));
+}
 
 void Bullet::OnActivate() {
     // The pool hands the same objects out again: no streak from the previous flight.

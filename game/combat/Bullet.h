@@ -11,6 +11,10 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "game/combat/Weapon.h"
 
+namespace Gv {
+class ObjectPool;
+}
+
 namespace Quillfern::Gravelin {
 
 class Bullet : public Gv::Component {
@@ -33,9 +37,19 @@ public:
     /// push of the body struck.
     virtual void BulletHit(const Gv::RaycastHit& hit);
 
+    /// Fills the pool with copies of `projectile` (a template carrying a Bullet) and of its effects,
+    /// enough for one shot every `interval` seconds of game time, so that firing then instantiates
+    /// nothing.
+    static void Prewarm(Gv::ObjectPool& pool, const Gv::SceneObject& projectile, float interval);
+    /// How many copies of something that lives `seconds` are out at once with one made every
+    /// `interval` seconds.
+    static int CopiesFor(float seconds, float interval);
+
     static void Reflect(Gv::TypeBuilder<Bullet>& t) { ReflectBullet(t); }
 
 protected:
+    /// Fills the pool with the effects of one strike every `interval` seconds.
+    virtual void PrewarmEffects(Gv::ObjectPool& pool, float interval) const;
     void OnActivate() override;
     void Update() override;
 
@@ -79,6 +93,9 @@ public:
         ReflectBullet(t);
         t.Field("damageArea", &RocketBullet::damageArea).Field("rocketExplosionFX", &RocketBullet::rocketExplosionFX);
     }
+
+protected:
+    void PrewarmEffects(Gv::ObjectPool& pool, float interval) const override;
 
 private:
     float damageArea = 1;  // explosion radius, world units; must be positive

@@ -19,6 +19,11 @@ constexpr float ShellSeconds = 4;          // before the pool takes a shell back
 
 void Weapon::Initialize(Gv::Camera* camera) {
     gameplayCamera = camera;
+    // What a shot spawns is made now, for fire every Cooldown, so that shooting instantiates nothing.
+    auto& pool = Gv::ObjectPool::Of(GetEngine());
+    if (const Gv::SceneObject* projectile = bulletPrefab.Get()) Bullet::Prewarm(pool, *projectile, Cooldown);
+    if (const Gv::ParticleSystem* shell = bulletShellPrefabFX.Get())
+        pool.Prewarm(shell->Object(), Bullet::CopiesFor(ShellSeconds, Cooldown));
     Gv::SceneObject* b = barrel.Get();
     if (!b) return;
     barrelBasicPosition = b->LocalPosition();

@@ -34,7 +34,8 @@ public:
     Gv::SceneObject* AimPrefab() const { return aimPrefab.Get(); }
     Gv::Vector3 AimOffset() const { return aimOffset; }
 
-    /// Keeps the camera whose view shots follow and builds the barrel's recoil. Once per level.
+    /// Keeps the camera whose view shots follow, builds the barrel's recoil and fills the pool with
+    /// the projectiles, shells and impacts of fire every `Cooldown`. Once per level.
     virtual void Initialize(Gv::Camera* camera);
     /// Fires one projectile towards what the camera looks at. Plays no sound.
     void Shot();
