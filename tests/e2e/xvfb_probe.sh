@@ -21,20 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A free display number: none of its lock file or socket exists.
-n=$(( 90 + $$ % 400 ))
-while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$n
-i=0
-until xdpyinfo >/dev/null 2>&1; do
-    i=$((i + 1))
-    if [ $i -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "FAIL: Xvfb :$n did not start"; cat "$work/xvfb.log"; exit 1
-    fi
-    sleep 0.1
-done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1024x768x24 "$work"
 
 fail() { echo "FAIL: $*"; echo "--- probe output:"; cat "$work/out"; exit 1; }
 
