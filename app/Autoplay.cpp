@@ -110,7 +110,7 @@ void AutoplayBot::Run(Engine&) {
             // The main menu's play button starts the level (OnLevelStarted then starts the bot's
             // round); a gameplay scene without menus is started directly.
             GameManager* gm = FindGameManager(engine);
-            if (!gm) waitedFrames += 1, stageFrames = 0;  // count from the gameplay scene's start
+            if (!gm) waitedFrames += 1, stageFrames = 0;      // count from the gameplay scene's start
             if (waitedFrames + stageFrames > GiveUpFrames) {  // the level never came up: say so and stop
                 out << "level " << App::CurrentLevelIndex() + 1 << ": did not start" << std::endl;
                 failed = true;
@@ -172,7 +172,8 @@ void AutoplayBot::Play() {
     if (!active || clickFrames >= 0) return;
 
     const Vector3 c = camera->Object().Position();
-    const Vector3 aimWorld = c + camera->Object().Forward() * Quillfern::Gravelin::Weapon::AimPointDistance + active->AimOffset();
+    const Vector3 aimWorld =
+        c + camera->Object().Forward() * Quillfern::Gravelin::Weapon::AimPointDistance + active->AimOffset();
     const Vector3 aim = camera->WorldToScreenPoint(aimWorld);
 
     // The living enemy nearest the aim point on screen.
@@ -196,7 +197,9 @@ void AutoplayBot::Play() {
     int targetPack = 0;  // living enemies within 4 units of the target, itself included
     for (SceneObject* root : engine.ActiveScene().RootObjects()) {
         auto* e = root->GetComponent<Enemy>();
-        if (e && !e->IsDie() && root->ActiveInHierarchy() && Vector3::Distance(root->Position(), targetWorld) < 4) ++targetPack;
+        if (e && !e->IsDie() && root->ActiveInHierarchy() &&
+            Vector3::Distance(root->Position(), targetWorld) < 4)
+            ++targetPack;
     }
     const bool targetNear = Vector3::Distance(targetWorld, rig->Object().Position()) < 25;
     if (!found) {
@@ -207,17 +210,23 @@ void AutoplayBot::Play() {
     // otherwise (and whatever still has ammunition when the choice has none).
     const auto& arsenal = *level->CurrentArsenal();
     WeaponName wanted = WeaponName::Ak47;
-    if (targetPack >= 3 && arsenal.BazookaAmount() > 0) wanted = WeaponName::Bazooka;
-    else if (targetNear && arsenal.M40Amount() > 0) wanted = WeaponName::M40;
+    if (targetPack >= 3 && arsenal.BazookaAmount() > 0)
+        wanted = WeaponName::Bazooka;
+    else if (targetNear && arsenal.M40Amount() > 0)
+        wanted = WeaponName::M40;
     if (arsenal.GetAmountByWeapon(wanted) <= 0)
-        wanted = arsenal.AK47Amount() > 0 ? WeaponName::Ak47 : arsenal.BazookaAmount() > 0 ? WeaponName::Bazooka : WeaponName::M40;
+        wanted = arsenal.AK47Amount() > 0      ? WeaponName::Ak47
+                 : arsenal.BazookaAmount() > 0 ? WeaponName::Bazooka
+                                               : WeaponName::M40;
     if (pressed && active->Name() != wanted && active->Name() == WeaponName::Ak47) {
         Release();  // lift the finger to change weapons
         return;
     }
     if (!pressed && active->Name() != wanted) {
         // Switch with the weapon's card; a heads-up display without cards leaves the manager's call.
-        const char* card = wanted == WeaponName::Ak47 ? "CardAk47" : wanted == WeaponName::Bazooka ? "CardBazooka" : "CardM40";
+        const char* card = wanted == WeaponName::Ak47      ? "CardAk47"
+                           : wanted == WeaponName::Bazooka ? "CardBazooka"
+                                                           : "CardM40";
         if (!Click(card)) weapons->SetActiveWeapon(wanted);
         return;
     }
@@ -256,11 +265,12 @@ void AutoplayBot::EndLevel(bool won) {
     }
     char line[320];
     double mean = frames ? frameSeconds / static_cast<double>(frames) * 1000.0 : 0.0;
-    std::snprintf(line, sizeof line,
-                  "level %d: %s | shots ak47 %d bazooka %d m40 %d | kills %d | base damage %.0f | frames %lld | "
-                  "frame ms mean %.3f worst %.3f",
-                  App::CurrentLevelIndex() + 1, won ? "won" : "lost", shots[0], shots[1], shots[2], kills,
-                  level ? level->BaseDamage() : 0.0f, static_cast<long long>(frames), mean, worstFrame * 1000.0);
+    std::snprintf(
+        line, sizeof line,
+        "level %d: %s | shots ak47 %d bazooka %d m40 %d | kills %d | base damage %.0f | frames %lld | "
+        "frame ms mean %.3f worst %.3f",
+        App::CurrentLevelIndex() + 1, won ? "won" : "lost", shots[0], shots[1], shots[2], kills,
+        level ? level->BaseDamage() : 0.0f, static_cast<long long>(frames), mean, worstFrame * 1000.0);
     out << line << std::endl;
     ++levelsPlayed;
     stage = Stage::Ended;
@@ -270,8 +280,12 @@ void AutoplayBot::EndLevel(bool won) {
 void AutoplayBot::OnStarted(Sender, const EventArgs&) {
     if (stage == Stage::WaitingForMenu) StartLevel();
 }
-void AutoplayBot::OnCompleted(Sender, const EventArgs&) { EndLevel(true); }
-void AutoplayBot::OnFailed(Sender, const EventArgs&) { EndLevel(false); }
+void AutoplayBot::OnCompleted(Sender, const EventArgs&) {
+    EndLevel(true);
+}
+void AutoplayBot::OnFailed(Sender, const EventArgs&) {
+    EndLevel(false);
+}
 void AutoplayBot::OnEnemyDied(Sender, const EventArgs&) {
     if (stage == Stage::Playing) ++kills;
 }

@@ -26,13 +26,16 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
-void OnSignal(int) { stopRequested = 1; }
+void OnSignal(int) {
+    stopRequested = 1;
+}
 
 // $XDG_STATE_HOME/gravelin/log (default ~/.local/state/gravelin/log).
 std::string LogPath() {
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
-    std::filesystem::path base = state && *state ? state : std::filesystem::path(home ? home : ".") / ".local/state";
+    std::filesystem::path base =
+        state && *state ? state : std::filesystem::path(home ? home : ".") / ".local/state";
     std::error_code ec;
     std::filesystem::create_directories(base / "gravelin", ec);
     return (base / "gravelin" / "log").string();
@@ -66,7 +69,8 @@ int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
         bot = std::make_unique<Gv::App::AutoplayBot>(
             engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
     using Clock = std::chrono::steady_clock;
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done()); ++frame) {
+    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done());
+         ++frame) {
         auto start = Clock::now();
         engine.Frame(1.0f / 60.0f);
         if (bot) bot->RecordFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -85,7 +89,8 @@ std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
     std::string error;
     auto window = Gv::Window::Open(wo, error);
     if (!window)
-        std::cerr << "gravelin: " << error << "\nWithout a display, try --headless or --screenshot FILE --frames N.\n";
+        std::cerr << "gravelin: " << error
+                  << "\nWithout a display, try --headless or --screenshot FILE --frames N.\n";
     return window;
 }
 
@@ -103,7 +108,8 @@ int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& 
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done() && !shot); ++frame) {
+    for (int frame = 0;
+         (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done() && !shot); ++frame) {
         if (!window->PollEvents(engine)) break;
         float dt = 1.0f / 60.0f;
         if (!shot) {  // real time, capped so a stall does not jump the game ahead
@@ -124,7 +130,8 @@ int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& 
         window->Swap();
         int fps = engine.GetTime().targetFrameRate;
         if (!shot && fps > 0) {  // vsync may be off or faster than the target
-            auto until = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto until =
+                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(until);
         }
     }
@@ -145,7 +152,8 @@ int main(int argc, char** argv) {
     if (!options.headless && !(window = OpenWindow(options))) return 1;
     Gv::Engine engine;
     std::string logPath = LogPath();
-    if (!engine.GetLog().OpenFile(logPath)) std::cerr << "gravelin: cannot write the log file " << logPath << "\n";
+    if (!engine.GetLog().OpenFile(logPath))
+        std::cerr << "gravelin: cannot write the log file " << logPath << "\n";
     if (options.seed) engine.GetRandom().Seed(*options.seed);
     engine.AddService(std::make_unique<Gv::Resources>(Gv::DefaultAssetRoot(), engine.GetLog()));
     engine.AddService(std::make_unique<Gv::App::Options>(options));

@@ -20,7 +20,8 @@ std::shared_ptr<Gv::AnimatorController> RunCycle() {
     for (const char* bone : {"Hips", "Hips/LegL", "Hips/LegR"}) {
         Gv::ClipCurve c;
         c.path = bone;
-        for (int k = 0; k <= 8; ++k) c.rotations.push_back({k * 0.1f, Gv::Quaternion::Euler(30.0f * (k % 2), 0, 0)});
+        for (int k = 0; k <= 8; ++k)
+            c.rotations.push_back({k * 0.1f, Gv::Quaternion::Euler(30.0f * (k % 2), 0, 0)});
         c.positions.push_back({0, {0, 1, 0}});
         c.positions.push_back({0.8f, {0, 1.1f, 0}});
         clip->curves.push_back(c);

@@ -43,9 +43,10 @@ struct Stress {
         ApplyBattlefieldLayers(engine);
         Resources& r = *engine.Get<Resources>();
         runner = r.Load<TemplateAsset>("Prefabs/Enemies/Runner");
-        auto ground = TemplateAsset::FromJson(&r, "StressGround", Json::parse(R"({"name":"Ground","position":[0,-0.1,0],
+        auto ground =
+            TemplateAsset::FromJson(&r, "StressGround", Json::parse(R"({"name":"Ground","position":[0,-0.1,0],
             "components":[{"type":"NavMeshSource","area":0,"size":[60,0.2,120]},{"type":"BoxCollider","size":[60,0.2,120]}]})"),
-                                              error);
+                                    error);
         Instantiate(engine, *ground->Root());
         base = engine.ActiveScene().CreateObject("Base");
         base->SetPosition({0, 0, 58});
@@ -54,10 +55,12 @@ struct Stress {
         auto* pm = player->GetComponent<PlayerManager>();
         auto arsenal = std::make_shared<Arsenal>();
         arsenal->ak47Amount = 1000000;
-        pm->Initialize(pm->GameplayCamera() ? pm->GameplayCamera() : player->GetComponentInChildren<Camera>(), nullptr);
+        pm->Initialize(pm->GameplayCamera() ? pm->GameplayCamera() : player->GetComponentInChildren<Camera>(),
+                       nullptr);
         pm->StartGame(arsenal);
         Random& random = engine.GetRandom();
-        for (int i = 0; i < enemyCount; ++i) Spawn({random.Range(-25.0f, 25.0f), 0, random.Range(-55.0f, 20.0f)});
+        for (int i = 0; i < enemyCount; ++i)
+            Spawn({random.Range(-25.0f, 25.0f), 0, random.Range(-55.0f, 20.0f)});
         if (WeaponManager* w = pm->GetWeaponManager()) {
             w->StartAiming();
             w->StartShot();  // automatic fire from now on
@@ -86,7 +89,8 @@ struct Stress {
         for (Enemy* e : enemies) alive += e->Object().ActiveInHierarchy() && !e->IsDie();
         Random& random = engine.GetRandom();
         for (; alive < target; ++alive) Spawn({random.Range(-25.0f, 25.0f), 0, random.Range(-55.0f, -40.0f)});
-        if (enemies.size() > 4 * target) enemies.erase(enemies.begin(), enemies.begin() + static_cast<long>(target));
+        if (enemies.size() > 4 * target)
+            enemies.erase(enemies.begin(), enemies.begin() + static_cast<long>(target));
     }
     void Rocket(Vector3 at, float damage = 120) { Explosion::Sweep(engine, at, 5, damage, 4); }
     std::string error;
@@ -132,7 +136,8 @@ void BM_BurstAfterBlast(benchmark::State& state) {
         Stress s(100);
         Random& random = s.engine.GetRandom();
         std::vector<Enemy*> pack;
-        for (int i = 0; i < 20; ++i) pack.push_back(s.Spawn({random.Range(-1.0f, 1.0f), 0, random.Range(-31.0f, -29.0f)}));
+        for (int i = 0; i < 20; ++i)
+            pack.push_back(s.Spawn({random.Range(-1.0f, 1.0f), 0, random.Range(-31.0f, -29.0f)}));
         std::vector<double> before;
         for (int i = 0; i < 60; ++i) {
             auto t0 = Clock::now();

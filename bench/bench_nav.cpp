@@ -92,8 +92,7 @@ void BM_NavCrowd200(benchmark::State& state) {
     state.counters["frame_ms"] = whole / static_cast<double>(frames) * 1000;
     state.counters["detour_ms"] = detour / static_cast<double>(frames) * 1000;
     state.counters["overhead_ratio"] = detour > 0 ? whole / detour : 0;
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["agents_in_crowd"] = nav.CrowdAgentCount();
     state.counters["polygons"] = nav.Stats().polygons;
     double speed = 0;

@@ -29,8 +29,8 @@ constexpr float Step = 0.02f;
 constexpr float Speed = 20;
 constexpr int ProjectileLayer = 10;  // collides with nothing: projectiles only sweep
 
-Rigidbody* Limb(Scene& scene, const char* name, SceneObject* parent, Vector3 local, float length, Rigidbody* connect,
-                bool kinematic) {
+Rigidbody* Limb(Scene& scene, const char* name, SceneObject* parent, Vector3 local, float length,
+                Rigidbody* connect, bool kinematic) {
     SceneObject* o = scene.CreateObject(name, parent);
     o->SetLocalPosition(local);
     auto* capsule = o->AddComponent<CapsuleCollider>();
@@ -89,8 +89,10 @@ struct Level {
             wall->SetPosition({-12.0f + 8 * i, 1.5f, 20});
             wall->AddComponent<BoxCollider>()->size = {4, 3, 0.5f};
         }
-        for (int i = 0; i < Ragdolls; ++i) Ragdoll(scene, {-9.0f + 3 * (i % 6), 0, 2.0f + 3 * (i / 6)}, i % 2 == 0);
-        for (int layer = 0; layer < Layers::Count; ++layer) world.IgnoreLayerCollision(ProjectileLayer, layer);
+        for (int i = 0; i < Ragdolls; ++i)
+            Ragdoll(scene, {-9.0f + 3 * (i % 6), 0, 2.0f + 3 * (i / 6)}, i % 2 == 0);
+        for (int layer = 0; layer < Layers::Count; ++layer)
+            world.IgnoreLayerCollision(ProjectileLayer, layer);
         for (int i = 0; i < Sweeps; ++i) {
             SceneObject* b = scene.CreateObject("Bullet");
             Vector3 start{-10.0f + 0.2f * i, 0.3f + 0.017f * i, -4};
@@ -114,17 +116,22 @@ struct Level {
     }
 
     Vector3 BulletPosition(int i) const {
-        float travel = std::fmod(static_cast<float>(frame) * Speed * Step + 0.37f * static_cast<float>(i), 26.0f);
+        float travel =
+            std::fmod(static_cast<float>(frame) * Speed * Step + 0.37f * static_cast<float>(i), 26.0f);
         return starts[static_cast<size_t>(i)] + Vector3{0, 0, travel};
     }
-    Vector3 BlastCenter(int i) const { return {-9.0f + 0.9f * static_cast<float>(i), 0.5f, 2.0f + 0.6f * static_cast<float>(i)}; }
+    Vector3 BlastCenter(int i) const {
+        return {-9.0f + 0.9f * static_cast<float>(i), 0.5f, 2.0f + 0.6f * static_cast<float>(i)};
+    }
 
     // The frame as the game runs it: bullets move, sweep ahead, explosions look around, physics steps.
     int EngineFrame() {
         int hits = 0;
-        for (int i = 0; i < Sweeps; ++i) bullets[static_cast<size_t>(i)]->Object().SetPosition(BulletPosition(i));
+        for (int i = 0; i < Sweeps; ++i)
+            bullets[static_cast<size_t>(i)]->Object().SetPosition(BulletPosition(i));
         RaycastHit hit;
-        for (CapsuleCollider* c : bullets) hits += world.SweepTest(*c, {0, 0, 1}, Speed * Step, hit, Layers::DefaultQueryMask);
+        for (CapsuleCollider* c : bullets)
+            hits += world.SweepTest(*c, {0, 0, 1}, Speed * Step, hit, Layers::DefaultQueryMask);
         for (int i = 0; i < Overlaps; ++i) hits += world.OverlapSphere(BlastCenter(i), 2, found, Layers::All);
         engine.Frame(Step);
         return hits;
@@ -144,7 +151,8 @@ struct Level {
             btCollisionObject* self = bulletObjects[static_cast<size_t>(i)];
             struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
                 const btCollisionObject* self;
-                Sweep(const btCollisionObject* s) : ClosestConvexResultCallback({0, 0, 0}, {0, 0, 0}), self(s) {}
+                Sweep(const btCollisionObject* s)
+                    : ClosestConvexResultCallback({0, 0, 0}, {0, 0, 0}), self(s) {}
                 bool needsCollision(btBroadphaseProxy* p) const override { return p->m_clientObject != self; }
             } cb(self);
             btTransform from = self->getWorldTransform(), to = from;

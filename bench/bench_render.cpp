@@ -24,11 +24,14 @@ using namespace Gv;
 void FillQueue(DrawQueue& q, float t) {
     for (int e = 0; e < 50; ++e)  // 50 effects of 12 particles
         for (int i = 0; i < 12; ++i)
-            q.billboards.push_back({{(e % 10) - 5.0f + i * 0.05f, 0.5f + i * 0.1f, 5.0f + (e / 10) * 3 + t}, 0.3f,
-                                    {1, 0.6f, 0.2f, 0.8f}, i * 30.0f});
+            q.billboards.push_back({{(e % 10) - 5.0f + i * 0.05f, 0.5f + i * 0.1f, 5.0f + (e / 10) * 3 + t},
+                                    0.3f,
+                                    {1, 0.6f, 0.2f, 0.8f},
+                                    i * 30.0f});
     for (int r = 0; r < 30; ++r) {  // trails behind projectiles
         q.BeginRibbon();
-        for (int i = 0; i < 8; ++i) q.ribbonPoints.push_back({{r * 0.3f - 4.5f, 1.5f, 2.0f + i * 0.4f}, 0.08f, {1, 1, 0.7f, 0.6f}});
+        for (int i = 0; i < 8; ++i)
+            q.ribbonPoints.push_back({{r * 0.3f - 4.5f, 1.5f, 2.0f + i * 0.4f}, 0.08f, {1, 1, 0.7f, 0.6f}});
     }
     for (int i = 0; i < 10; ++i) q.lines.push_back({{0, 0, 0}, {i * 1.0f, 1, 20}, Color::Red()});
     for (int i = 0; i < 60; ++i) {  // HUD: cards, bar, marker, labels as quads
@@ -100,7 +103,8 @@ void BM_RenderGameplayFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         state.counters["draw_calls"] = renderer.Stats().drawCalls;
-        state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+        state.counters["allocs_per_frame"] =
+            frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
         state.counters["instances"] = renderer.Stats().instances;
     }
 }

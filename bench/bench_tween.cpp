@@ -30,10 +30,18 @@ void BM_AdvanceRunningTweens(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         Gv::SceneObject* o = objects[static_cast<size_t>(i)];
         switch (i % 4) {
-            case 0: tweens.LocalMove(o, {1, 2, 3}, 1.0f).SetLoops(-1, Gv::LoopType::Yoyo); break;
-            case 1: tweens.LocalScale(o, {2, 2, 2}, 0.5f).SetEase(Gv::Ease::OutBack).SetLoops(-1); break;
-            case 2: tweens.LocalRotate(o, {0, 0, -360}, 0.5f, Gv::RotateMode::FullAngle).SetLoops(-1); break;
-            case 3: tweens.LocalMoveX(o, 5, 0.7f).SetEase(Gv::Ease::InOutSine).SetLoops(-1, Gv::LoopType::Yoyo); break;
+            case 0:
+                tweens.LocalMove(o, {1, 2, 3}, 1.0f).SetLoops(-1, Gv::LoopType::Yoyo);
+                break;
+            case 1:
+                tweens.LocalScale(o, {2, 2, 2}, 0.5f).SetEase(Gv::Ease::OutBack).SetLoops(-1);
+                break;
+            case 2:
+                tweens.LocalRotate(o, {0, 0, -360}, 0.5f, Gv::RotateMode::FullAngle).SetLoops(-1);
+                break;
+            case 3:
+                tweens.LocalMoveX(o, 5, 0.7f).SetEase(Gv::Ease::InOutSine).SetLoops(-1, Gv::LoopType::Yoyo);
+                break;
         }
     }
     engine.Frame(Step);
@@ -55,8 +63,13 @@ void BM_StartAndCompleteSteadyState(benchmark::State& state) {
         for (int k = 0; k < 60; ++k) {
             Gv::SceneObject* o = objects[next++ % objects.size()];
             switch (k % 3) {
-                case 0: tweens.LocalMoveY(o, 1, 0.25f).OnComplete([&completed] { ++completed; }); break;
-                case 1: tweens.DelayedCall(0.2f, [&completed, o] { completed += o != nullptr; }, true); break;
+                case 0:
+                    tweens.LocalMoveY(o, 1, 0.25f).OnComplete([&completed] { ++completed; });
+                    break;
+                case 1:
+                    tweens.DelayedCall(
+                        0.2f, [&completed, o] { completed += o != nullptr; }, true);
+                    break;
                 case 2: {
                     Gv::Sequence s = tweens.NewSequence();
                     s.Insert(0, tweens.LocalScale(o, {1.2f, 1.2f, 1.2f}, 0.1f));
@@ -77,7 +90,8 @@ void BM_StartAndCompleteSteadyState(benchmark::State& state) {
         engine.Frame(Step);
     }
     uint64_t allocs = Bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["alive"] = static_cast<double>(tweens.ActiveCount());
     state.counters["completed"] = static_cast<double>(completed);
 }

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Quillfern::Lang;
     try {
-        StringsDict dict = LanguageXmlReader::ReadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+        StringsDict dict =
+            LanguageXmlReader::ReadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
         for (const auto& [key, text] : dict)
             if (key.empty()) __builtin_trap();  // entries always have a key
     } catch (const XmlError&) {

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         e->AddService(std::make_unique<Resources>(DefaultAssetRoot(), e->GetLog()));
         return e;
     }();
-    Json json = Json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size, nullptr, false);
+    Json json = Json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size,
+                            nullptr, false);
     if (json.is_discarded()) return 0;
     std::string error;
     auto tpl = TemplateAsset::FromJson(engine->Get<Resources>(), "fuzz", json, error);

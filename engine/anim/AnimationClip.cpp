@@ -24,14 +24,17 @@ size_t KeyBefore(const std::vector<Key>& keys, float t) {
     size_t lo = 0, hi = keys.size() - 1;
     while (lo < hi) {
         size_t mid = (lo + hi + 1) / 2;
-        if (keys[mid].time <= t) lo = mid;
-        else hi = mid - 1;
+        if (keys[mid].time <= t)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(Resources& r, const std::string& path, std::string& error) {
+std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(Resources& r, const std::string& path,
+                                                        std::string& error) {
     auto clip = r.LoadRecord<AnimationClip>(path, error);
     if (!clip) return nullptr;
     if (std::string bad = clip->Validate(); !bad.empty()) {
@@ -78,7 +81,8 @@ Vector3 AnimationClip::SamplePosition(const std::vector<PositionKey>& keys, floa
 }
 
 Quaternion AnimationClip::SampleRotation(const std::vector<RotationKey>& keys, float t) {
-    return SampleKeys(keys, t, [](Quaternion a, Quaternion b, float u) { return Quaternion::Slerp(a, b, u); });
+    return SampleKeys(keys, t,
+                      [](Quaternion a, Quaternion b, float u) { return Quaternion::Slerp(a, b, u); });
 }
 
 }  // namespace Gv

@@ -18,14 +18,18 @@ struct PositionKey {
     GRAVELIN_RECORD(PositionKey)
     float time = 0;  // seconds from the clip's start
     Vector3 value;
-    static void Reflect(TypeBuilder<PositionKey>& t) { t.Field("time", &PositionKey::time).Field("value", &PositionKey::value); }
+    static void Reflect(TypeBuilder<PositionKey>& t) {
+        t.Field("time", &PositionKey::time).Field("value", &PositionKey::value);
+    }
 };
 
 struct RotationKey {
     GRAVELIN_RECORD(RotationKey)
     float time = 0;
     Quaternion value;
-    static void Reflect(TypeBuilder<RotationKey>& t) { t.Field("time", &RotationKey::time).Field("value", &RotationKey::value); }
+    static void Reflect(TypeBuilder<RotationKey>& t) {
+        t.Field("time", &RotationKey::time).Field("value", &RotationKey::value);
+    }
 };
 
 /// The keys of one object; either list may be empty.
@@ -35,7 +39,9 @@ struct ClipCurve {
     std::vector<PositionKey> positions;
     std::vector<RotationKey> rotations;
     static void Reflect(TypeBuilder<ClipCurve>& t) {
-        t.Field("path", &ClipCurve::path).Field("positions", &ClipCurve::positions).Field("rotations", &ClipCurve::rotations);
+        t.Field("path", &ClipCurve::path)
+            .Field("positions", &ClipCurve::positions)
+            .Field("rotations", &ClipCurve::rotations);
     }
 };
 
@@ -46,11 +52,14 @@ struct AnimationClip {
     std::vector<ClipCurve> curves;
 
     static void Reflect(TypeBuilder<AnimationClip>& t) {
-        t.Field("length", &AnimationClip::length).Field("loop", &AnimationClip::loop).Field("curves", &AnimationClip::curves);
+        t.Field("length", &AnimationClip::length)
+            .Field("loop", &AnimationClip::loop)
+            .Field("curves", &AnimationClip::curves);
     }
 
     /// Loads "<path>.json" and checks it (positive length, keys in time order); errors name the file.
-    static std::shared_ptr<AnimationClip> LoadAsset(class Resources& r, const std::string& path, std::string& error);
+    static std::shared_ptr<AnimationClip> LoadAsset(class Resources& r, const std::string& path,
+                                                    std::string& error);
     /// Checks a clip built in code; returns "" or what is wrong.
     std::string Validate() const;
 

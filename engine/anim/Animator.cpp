@@ -31,7 +31,9 @@ void Animator::OnActivate() {
     Restart();
 }
 
-void Animator::OnDeactivate() { AnimatorSystem::Of(GetEngine()).animators.Remove(this); }
+void Animator::OnDeactivate() {
+    AnimatorSystem::Of(GetEngine()).animators.Remove(this);
+}
 
 bool Animator::Bind() {
     const AnimatorController* c = controller.Get();
@@ -49,8 +51,9 @@ bool Animator::Bind() {
         for (const ClipCurve& curve : clip->curves) {
             SceneObject* target = curve.path.empty() ? &Object() : Object().Find(curve.path);
             if (!target) {
-                GetEngine().GetLog().Warning("Animator on '" + Object().Name() + "': clip '" + c->states[s].clip.path +
-                                             "' animates '" + curve.path + "', which is not below it");
+                GetEngine().GetLog().Warning("Animator on '" + Object().Name() + "': clip '" +
+                                             c->states[s].clip.path + "' animates '" + curve.path +
+                                             "', which is not below it");
                 continue;
             }
             bindings[s].targets.push_back({target, &curve});
@@ -104,7 +107,8 @@ float Animator::GetFloat(std::string_view name) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (!Bind()) return;
-    if (int id = Param(name, AnimatorParameterKind::Bool, "bool"); id >= 0) values[static_cast<size_t>(id)] = value ? 1 : 0;
+    if (int id = Param(name, AnimatorParameterKind::Bool, "bool"); id >= 0)
+        values[static_cast<size_t>(id)] = value ? 1 : 0;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -115,12 +119,14 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
     if (!Bind()) return;
-    if (int id = Param(name, AnimatorParameterKind::Trigger, "trigger"); id >= 0) values[static_cast<size_t>(id)] = 1;
+    if (int id = Param(name, AnimatorParameterKind::Trigger, "trigger"); id >= 0)
+        values[static_cast<size_t>(id)] = 1;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
     if (!Bind()) return;
-    if (int id = Param(name, AnimatorParameterKind::Trigger, "trigger"); id >= 0) values[static_cast<size_t>(id)] = 0;
+    if (int id = Param(name, AnimatorParameterKind::Trigger, "trigger"); id >= 0)
+        values[static_cast<size_t>(id)] = 0;
 }
 
 void Animator::Play(std::string_view stateName) {
@@ -131,7 +137,8 @@ void Animator::Play(std::string_view stateName) {
     }
     int s = bound->StateIndex(stateName);
     if (s < 0) {
-        GetEngine().GetLog().Warning("Animator on '" + Object().Name() + "': no state named '" + std::string(stateName) + "'");
+        GetEngine().GetLog().Warning("Animator on '" + Object().Name() + "': no state named '" +
+                                     std::string(stateName) + "'");
         return;
     }
     Enter(s, 0);
@@ -145,10 +152,18 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     for (const auto& c : t.conditions) {
         float v = values[static_cast<size_t>(c.parameterIndex)];
         switch (c.resolvedMode) {
-            case AnimatorConditionMode::Greater: if (!(v > c.threshold)) return false; break;
-            case AnimatorConditionMode::Less: if (!(v < c.threshold)) return false; break;
-            case AnimatorConditionMode::If: if (v == 0) return false; break;
-            case AnimatorConditionMode::IfNot: if (v != 0) return false; break;
+            case AnimatorConditionMode::Greater:
+                if (!(v > c.threshold)) return false;
+                break;
+            case AnimatorConditionMode::Less:
+                if (!(v < c.threshold)) return false;
+                break;
+            case AnimatorConditionMode::If:
+                if (v == 0) return false;
+                break;
+            case AnimatorConditionMode::IfNot:
+                if (v != 0) return false;
+                break;
         }
     }
     if (t.exitTime >= 0) {
@@ -176,7 +191,8 @@ void Animator::Advance(float deltaTime) {
             bool applies = pass == 0 ? t.fromIndex < 0 && t.toIndex != current : t.fromIndex == current;
             if (!applies || !ConditionsHold(t)) continue;
             for (const auto& c : t.conditions)
-                if (bound->parameters[static_cast<size_t>(c.parameterIndex)].resolvedKind == AnimatorParameterKind::Trigger)
+                if (bound->parameters[static_cast<size_t>(c.parameterIndex)].resolvedKind ==
+                    AnimatorParameterKind::Trigger)
                     values[static_cast<size_t>(c.parameterIndex)] = 0;
             Enter(t.toIndex, t.duration);
             pass = 2;

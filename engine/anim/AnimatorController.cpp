@@ -32,17 +32,23 @@ std::string AnimatorController::Resolve() {
     for (size_t i = 0; i < states.size(); ++i) {
         std::string at = "states[" + std::to_string(i) + "]";
         if (states[i].name.empty()) return at + ".name: a state needs a name";
-        if (StateIndex(states[i].name) != static_cast<int>(i)) return at + ".name: '" + states[i].name + "' is used twice";
+        if (StateIndex(states[i].name) != static_cast<int>(i))
+            return at + ".name: '" + states[i].name + "' is used twice";
     }
     for (size_t i = 0; i < parameters.size(); ++i) {
         auto& p = parameters[i];
         std::string at = "parameters[" + std::to_string(i) + "]";
         if (p.name.empty()) return at + ".name: a parameter needs a name";
-        if (ParameterIndex(p.name) != static_cast<int>(i)) return at + ".name: '" + p.name + "' is used twice";
-        if (p.kind == "float") p.resolvedKind = AnimatorParameterKind::Float;
-        else if (p.kind == "bool") p.resolvedKind = AnimatorParameterKind::Bool;
-        else if (p.kind == "trigger") p.resolvedKind = AnimatorParameterKind::Trigger;
-        else return at + ".kind: expected \"float\", \"bool\" or \"trigger\", found \"" + p.kind + "\"";
+        if (ParameterIndex(p.name) != static_cast<int>(i))
+            return at + ".name: '" + p.name + "' is used twice";
+        if (p.kind == "float")
+            p.resolvedKind = AnimatorParameterKind::Float;
+        else if (p.kind == "bool")
+            p.resolvedKind = AnimatorParameterKind::Bool;
+        else if (p.kind == "trigger")
+            p.resolvedKind = AnimatorParameterKind::Trigger;
+        else
+            return at + ".kind: expected \"float\", \"bool\" or \"trigger\", found \"" + p.kind + "\"";
     }
     defaultIndex = defaultState.empty() ? 0 : StateIndex(defaultState);
     if (defaultIndex < 0) return "defaultState: no state named '" + defaultState + "'";
@@ -59,16 +65,25 @@ std::string AnimatorController::Resolve() {
             std::string cat = at + ".conditions[" + std::to_string(k) + "]";
             c.parameterIndex = ParameterIndex(c.parameter);
             if (c.parameterIndex < 0) return cat + ".parameter: no parameter named '" + c.parameter + "'";
-            bool isFloat = parameters[static_cast<size_t>(c.parameterIndex)].resolvedKind == AnimatorParameterKind::Float;
-            if (c.mode == "greater") c.resolvedMode = AnimatorConditionMode::Greater;
-            else if (c.mode == "less") c.resolvedMode = AnimatorConditionMode::Less;
-            else if (c.mode == "if") c.resolvedMode = AnimatorConditionMode::If;
-            else if (c.mode == "ifNot") c.resolvedMode = AnimatorConditionMode::IfNot;
-            else return cat + ".mode: expected \"greater\", \"less\", \"if\" or \"ifNot\", found \"" + c.mode + "\"";
-            bool compares = c.resolvedMode == AnimatorConditionMode::Greater || c.resolvedMode == AnimatorConditionMode::Less;
+            bool isFloat = parameters[static_cast<size_t>(c.parameterIndex)].resolvedKind ==
+                           AnimatorParameterKind::Float;
+            if (c.mode == "greater")
+                c.resolvedMode = AnimatorConditionMode::Greater;
+            else if (c.mode == "less")
+                c.resolvedMode = AnimatorConditionMode::Less;
+            else if (c.mode == "if")
+                c.resolvedMode = AnimatorConditionMode::If;
+            else if (c.mode == "ifNot")
+                c.resolvedMode = AnimatorConditionMode::IfNot;
+            else
+                return cat + ".mode: expected \"greater\", \"less\", \"if\" or \"ifNot\", found \"" + c.mode +
+                       "\"";
+            bool compares = c.resolvedMode == AnimatorConditionMode::Greater ||
+                            c.resolvedMode == AnimatorConditionMode::Less;
             if (compares != isFloat)
                 return cat + ".mode: \"" + c.mode + "\" does not apply to the " +
-                       parameters[static_cast<size_t>(c.parameterIndex)].kind + " parameter '" + c.parameter + "'";
+                       parameters[static_cast<size_t>(c.parameterIndex)].kind + " parameter '" + c.parameter +
+                       "'";
         }
     }
     return "";

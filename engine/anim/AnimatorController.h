@@ -54,8 +54,8 @@ struct AnimatorTransition {
     std::string from;  // "" leaves any state
     std::string to;
     std::vector<AnimatorCondition> conditions;
-    float duration = 0;    // cross-fade, seconds
-    float exitTime = -1;   // clip lengths played before it may fire; below 0: no such wait
+    float duration = 0;   // cross-fade, seconds
+    float exitTime = -1;  // clip lengths played before it may fire; below 0: no such wait
     int fromIndex = -1;
     int toIndex = -1;
     static void Reflect(TypeBuilder<AnimatorTransition>& t) {
@@ -73,7 +73,9 @@ struct AnimatorState {
     AssetRef<AnimationClip> clip;  // may be empty: the state poses nothing
     float speed = 1;
     static void Reflect(TypeBuilder<AnimatorState>& t) {
-        t.Field("name", &AnimatorState::name).Field("clip", &AnimatorState::clip).Field("speed", &AnimatorState::speed);
+        t.Field("name", &AnimatorState::name)
+            .Field("clip", &AnimatorState::clip)
+            .Field("speed", &AnimatorState::speed);
     }
 };
 
@@ -93,7 +95,8 @@ struct AnimatorController {
     }
 
     /// Loads "<path>.json" and resolves it; errors name the file and the entry.
-    static std::shared_ptr<AnimatorController> LoadAsset(class Resources& r, const std::string& path, std::string& error);
+    static std::shared_ptr<AnimatorController> LoadAsset(class Resources& r, const std::string& path,
+                                                         std::string& error);
     /// Resolves names to indices (also for controllers built in code); returns "" or what is wrong.
     std::string Resolve();
 

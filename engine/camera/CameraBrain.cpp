@@ -18,7 +18,8 @@ public:
     }
     void Run(Engine& engine) override {
         const Time& t = engine.GetTime();
-        brains.ForEach([&t](CameraBrain& b) { b.UpdateView(b.ignoreTimeScale ? t.unscaledDeltaTime : t.deltaTime); });
+        brains.ForEach(
+            [&t](CameraBrain& b) { b.UpdateView(b.ignoreTimeScale ? t.unscaledDeltaTime : t.deltaTime); });
     }
     ActiveList<CameraBrain> brains;
 };
@@ -29,9 +30,13 @@ float EaseInOut(float t) {
 }
 }  // namespace
 
-void CameraBrain::OnActivate() { BrainSystem::Of(GetEngine()).brains.Add(this); }
+void CameraBrain::OnActivate() {
+    BrainSystem::Of(GetEngine()).brains.Add(this);
+}
 
-void CameraBrain::OnDeactivate() { BrainSystem::Of(GetEngine()).brains.Remove(this); }
+void CameraBrain::OnDeactivate() {
+    BrainSystem::Of(GetEngine()).brains.Remove(this);
+}
 
 CameraBrain* CameraBrain::Main(Engine& engine) {
     for (CameraBrain* b : BrainSystem::Of(engine).brains.Items())
@@ -43,7 +48,8 @@ CameraState CameraBrain::Blended() const {
     CameraState to = live->State();
     if (blendDuration <= 0) return to;
     float w = EaseInOut(blendElapsed / blendDuration);
-    return {Vector3::Lerp(fromState.position, to.position, w), Quaternion::Slerp(fromState.rotation, to.rotation, w),
+    return {Vector3::Lerp(fromState.position, to.position, w),
+            Quaternion::Slerp(fromState.rotation, to.rotation, w),
             Mathf::Lerp(fromState.fieldOfView, to.fieldOfView, w)};
 }
 

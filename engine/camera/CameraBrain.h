@@ -17,7 +17,8 @@ public:
     bool ignoreTimeScale = false;
 
     static void Reflect(TypeBuilder<CameraBrain>& t) {
-        t.Field("defaultBlendTime", &CameraBrain::defaultBlendTime).Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
+        t.Field("defaultBlendTime", &CameraBrain::defaultBlendTime)
+            .Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
     }
 
     /// The virtual camera shown (the blend's destination while blending), or null.

@@ -32,7 +32,9 @@ void PlayableDirector::OnActivate() {
     if (playOnAwake) Play();
 }
 
-void PlayableDirector::OnDeactivate() { DirectorSystem::Of(GetEngine()).directors.Remove(this); }
+void PlayableDirector::OnDeactivate() {
+    DirectorSystem::Of(GetEngine()).directors.Remove(this);
+}
 
 double PlayableDirector::Duration() const {
     if (timeline.duration > 0) return timeline.duration;
@@ -103,10 +105,17 @@ void PlayableDirector::Finish() {
         SceneObject* o = track.target.Get();
         if (!o) continue;
         switch (track.postPlayback) {
-            case PostPlayback::LeaveAsIs: break;
-            case PostPlayback::Active: o->SetActive(true); break;
-            case PostPlayback::Inactive: o->SetActive(false); break;
-            case PostPlayback::Revert: o->SetActive(i < activeBefore.size() && activeBefore[i]); break;
+            case PostPlayback::LeaveAsIs:
+                break;
+            case PostPlayback::Active:
+                o->SetActive(true);
+                break;
+            case PostPlayback::Inactive:
+                o->SetActive(false);
+                break;
+            case PostPlayback::Revert:
+                o->SetActive(i < activeBefore.size() && activeBefore[i]);
+                break;
         }
     }
     time = 0;

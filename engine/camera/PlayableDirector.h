@@ -16,7 +16,9 @@ struct TimelineClip {
     GRAVELIN_RECORD(TimelineClip)
     float start = 0;
     float end = 1;
-    static void Reflect(TypeBuilder<TimelineClip>& t) { t.Field("start", &TimelineClip::start).Field("end", &TimelineClip::end); }
+    static void Reflect(TypeBuilder<TimelineClip>& t) {
+        t.Field("start", &TimelineClip::start).Field("end", &TimelineClip::end);
+    }
 };
 
 /// What a track leaves its target as when the director stops.
@@ -28,7 +30,9 @@ struct ActivationTrack {
     std::vector<TimelineClip> clips;
     PostPlayback postPlayback = PostPlayback::LeaveAsIs;
     static void Reflect(TypeBuilder<ActivationTrack>& t) {
-        t.Field("target", &ActivationTrack::target).Field("clips", &ActivationTrack::clips).Field("postPlayback", &ActivationTrack::postPlayback);
+        t.Field("target", &ActivationTrack::target)
+            .Field("clips", &ActivationTrack::clips)
+            .Field("postPlayback", &ActivationTrack::postPlayback);
     }
 };
 
@@ -37,7 +41,9 @@ struct TimelineAsset {
     GRAVELIN_RECORD(TimelineAsset)
     float duration = 0;
     std::vector<ActivationTrack> tracks;
-    static void Reflect(TypeBuilder<TimelineAsset>& t) { t.Field("duration", &TimelineAsset::duration).Field("tracks", &TimelineAsset::tracks); }
+    static void Reflect(TypeBuilder<TimelineAsset>& t) {
+        t.Field("duration", &TimelineAsset::duration).Field("tracks", &TimelineAsset::tracks);
+    }
 };
 
 enum class PlayState { Stopped, Playing, Paused };

@@ -11,7 +11,9 @@ struct VirtualCameraList {
     ActiveList<VirtualCamera> cameras;
     uint64_t stamps = 0;
 };
-VirtualCameraList& List(Engine& e) { return e.Service<VirtualCameraList>(); }
+VirtualCameraList& List(Engine& e) {
+    return e.Service<VirtualCameraList>();
+}
 }  // namespace
 
 void VirtualCamera::OnActivate() {

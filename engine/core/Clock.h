@@ -20,7 +20,9 @@ public:
     double UnixNow() const;
     DateTime UtcNow() const { return DateTime::FromUnixSeconds(UnixNow()); }
     void SetFixed(double unixSeconds) { fixed = unixSeconds; }
-    void Advance(double seconds) { if (fixed) *fixed += seconds; }
+    void Advance(double seconds) {
+        if (fixed) *fixed += seconds;
+    }
     void ClearFixed() { fixed.reset(); }
 
 private:

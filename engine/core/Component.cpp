@@ -5,9 +5,13 @@
 
 namespace Gv {
 
-Engine& Component::GetEngine() const { return *object->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return *object->GetEngine();
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled && object && object->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && object && object->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled == on) return;

@@ -59,11 +59,11 @@ private:
     friend class Instantiator;
 
     SceneObject* object = nullptr;
-    int activeIndex = -1;     // slot in the engine's list of active components, -1 when not listed
-    int routineCount = 0;     // routines owned, so deactivation skips the scheduler when zero
+    int activeIndex = -1;  // slot in the engine's list of active components, -1 when not listed
+    int routineCount = 0;  // routines owned, so deactivation skips the scheduler when zero
     bool enabled = true;
-    bool created = false;     // OnCreate has run
-    bool active = false;      // OnActivate ran last (not OnDeactivate)
+    bool created = false;  // OnCreate has run
+    bool active = false;   // OnActivate ran last (not OnDeactivate)
     bool firstRunDone = false;
     bool firstRunQueued = false;
 };

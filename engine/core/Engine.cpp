@@ -25,7 +25,9 @@ Engine::~Engine() {
     while (!services.empty()) services.pop_back();
 }
 
-void Engine::AddSystem(Phase p, System* system) { systems[static_cast<int>(p)].push_back(system); }
+void Engine::AddSystem(Phase p, System* system) {
+    systems[static_cast<int>(p)].push_back(system);
+}
 
 void Engine::RemoveSystem(Phase p, System* system) {
     auto& list = systems[static_cast<int>(p)];
@@ -94,8 +96,10 @@ void Engine::RunUpdates(bool late) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = activeComponents[i];
         if (!c || !c->firstRunDone) continue;
-        if (late) c->LateUpdate();
-        else c->Update();
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
     }
     CompactActive();
 }
@@ -175,7 +179,8 @@ void Engine::SwitchSceneNow(std::unique_ptr<Scene> scene) {
 
 void Engine::SendApplicationPause(bool paused) {
     for (Scene* s : {persistentScene.get(), activeScene.get()})
-        for (size_t i = 0; i < s->RootObjects().size(); ++i) s->RootObjects()[i]->BroadcastApplicationPause(paused);
+        for (size_t i = 0; i < s->RootObjects().size(); ++i)
+            s->RootObjects()[i]->BroadcastApplicationPause(paused);
 }
 
 }  // namespace Gv

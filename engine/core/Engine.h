@@ -24,17 +24,17 @@ class SceneObject;
 
 /// The phases of one frame, in order.
 enum class Phase {
-    Input,        // pointer and window events are dispatched
-    Physics,      // fixed physics steps, trigger contacts reported
-    FirstRun,     // first-run hooks
-    Update,       // frame updates (systems here run after the components)
-    Routines,     // routines waiting for the next frame or for seconds (systems run after them)
+    Input,     // pointer and window events are dispatched
+    Physics,   // fixed physics steps, trigger contacts reported
+    FirstRun,  // first-run hooks
+    Update,    // frame updates (systems here run after the components)
+    Routines,  // routines waiting for the next frame or for seconds (systems run after them)
     Tweens,
     Simulation,   // animators, navigation agents, particles
     LateUpdate,   // late updates (systems run after the components)
     CameraBrain,  // virtual-camera brain
     Render,
-    EndOfFrame,   // routines waiting for the end of the frame (systems run after them)
+    EndOfFrame,  // routines waiting for the end of the frame (systems run after them)
     Count
 };
 
@@ -98,8 +98,10 @@ public:
     template <typename T>
     T& Service() {
         if (T* s = Get<T>()) return *s;
-        if constexpr (std::is_constructible_v<T, Engine&>) return EmplaceService<T>(*this);
-        else return EmplaceService<T>();
+        if constexpr (std::is_constructible_v<T, Engine&>)
+            return EmplaceService<T>(*this);
+        else
+            return EmplaceService<T>();
     }
 
     /// Destroys an object at the end of the frame; it stays usable until then.

@@ -16,7 +16,9 @@ constexpr std::array<std::string_view, Count> kNames = [] {
 }();
 }  // namespace
 
-std::string_view Name(int layer) { return layer >= 0 && layer < Count ? kNames[layer] : std::string_view{}; }
+std::string_view Name(int layer) {
+    return layer >= 0 && layer < Count ? kNames[layer] : std::string_view{};
+}
 
 int FromName(std::string_view name) {
     for (int i = 0; i < Count; ++i)

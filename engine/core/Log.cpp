@@ -14,17 +14,23 @@ bool Log::OpenFile(const std::string& path) {
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "?";
 }
 
 void Log::Write(LogLevel level, std::string_view message) {
     entries.push_back({level, std::string(message)});
-    if (echo) std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+    if (echo)
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
+                     message.data());
     if (file) {
         std::fprintf(file, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
         std::fflush(file);

@@ -92,7 +92,9 @@ Routine::~Routine() {
     if (handle) handle.destroy();
 }
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 uint32_t RoutineScheduler::Adopt(Routine::CoHandle h, Component* owner) {
     uint32_t idx;
@@ -193,8 +195,10 @@ void RoutineScheduler::StopAll(const Component* owner) {
     for (uint32_t i = 0; i < slots.size(); ++i) {
         Slot& s = slots[i];
         if (!s.live || s.owner != owner) continue;
-        if (s.running) s.stopRequested = true;
-        else Finish(i);
+        if (s.running)
+            s.stopRequested = true;
+        else
+            Finish(i);
     }
 }
 
@@ -222,7 +226,9 @@ void RoutineScheduler::RunFrameWaits(float deltaTime, float unscaledDeltaTime) {
         if (s.running || s.seq > frameStartSeq) continue;
         bool due = false;
         switch (s.kind) {
-            case WaitKind::NextFrame: due = true; break;
+            case WaitKind::NextFrame:
+                due = true;
+                break;
             case WaitKind::Seconds:
                 s.elapsed += deltaTime;
                 due = s.elapsed + 1e-5 >= s.seconds;
@@ -231,8 +237,11 @@ void RoutineScheduler::RunFrameWaits(float deltaTime, float unscaledDeltaTime) {
                 s.elapsed += unscaledDeltaTime;
                 due = s.elapsed + 1e-5 >= s.seconds;
                 break;
-            case WaitKind::Routine: due = !IsRunning(s.child); break;
-            default: break;
+            case WaitKind::Routine:
+                due = !IsRunning(s.child);
+                break;
+            default:
+                break;
         }
         if (due) Resume(idx);
     }

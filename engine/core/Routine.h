@@ -72,7 +72,9 @@ public:
         WaitAwaiter await_transform(NextFrame) { return {this, WaitKind::NextFrame, 0}; }
         WaitAwaiter await_transform(EndOfFrame) { return {this, WaitKind::EndOfFrame, 0}; }
         WaitAwaiter await_transform(WaitForSeconds w) { return {this, WaitKind::Seconds, w.seconds}; }
-        WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {this, WaitKind::RealSeconds, w.seconds}; }
+        WaitAwaiter await_transform(WaitForSecondsRealtime w) {
+            return {this, WaitKind::RealSeconds, w.seconds};
+        }
         /// Runs another routine on the same component and waits until it ends.
         ChildAwaiter await_transform(Routine&& child) { return {this, child.Release()}; }
 
@@ -142,7 +144,9 @@ private:
     void Resume(uint32_t slot);
     void Finish(uint32_t slot);
     void CompactOrder();
-    bool IsLive(RoutineHandle h) const { return slots[h.index].live && slots[h.index].generation == h.generation; }
+    bool IsLive(RoutineHandle h) const {
+        return slots[h.index].live && slots[h.index].generation == h.generation;
+    }
 
     Log& log;
     std::vector<Slot> slots;

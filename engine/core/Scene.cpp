@@ -9,7 +9,9 @@ namespace Gv {
 
 Scene::Scene(std::string n, Engine* e) : name(std::move(n)), engine(e) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 void Scene::Start() {
     if (running || !engine) return;
@@ -34,9 +36,13 @@ std::unique_ptr<SceneObject> Scene::Disown(SceneObject* o) {
     return owned;
 }
 
-void Scene::AddRoot(SceneObject* o) { roots.push_back(o); }
+void Scene::AddRoot(SceneObject* o) {
+    roots.push_back(o);
+}
 
-void Scene::RemoveRoot(SceneObject* o) { roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end()); }
+void Scene::RemoveRoot(SceneObject* o) {
+    roots.erase(std::remove(roots.begin(), roots.end(), o), roots.end());
+}
 
 SceneObject* Scene::CreateObject(std::string objectName, SceneObject* parent) {
     auto o = std::make_unique<SceneObject>(std::move(objectName));
@@ -60,7 +66,8 @@ SceneObject* Scene::Find(std::string_view path) const {
     return nullptr;
 }
 
-void Scene::AdoptTree(std::unique_ptr<SceneObject> root, std::vector<std::unique_ptr<SceneObject>> descendants) {
+void Scene::AdoptTree(std::unique_ptr<SceneObject> root,
+                      std::vector<std::unique_ptr<SceneObject>> descendants) {
     SceneObject* raw = root.get();
     Own(std::move(root));
     for (auto& d : descendants) Own(std::move(d));

@@ -11,7 +11,9 @@ SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
 
 SceneObject::~SceneObject() = default;
 
-Engine* SceneObject::GetEngine() const { return scene ? scene->GetEngine() : nullptr; }
+Engine* SceneObject::GetEngine() const {
+    return scene ? scene->GetEngine() : nullptr;
+}
 
 SceneObject* SceneObject::Root() {
     SceneObject* o = this;
@@ -33,11 +35,14 @@ void SceneObject::SetActive(bool on) {
 }
 
 void SceneObject::RefreshActivity() {
-    bool should = activeSelf && !destroying && scene && scene->Running() && (!parent || parent->activeInHierarchy);
+    bool should =
+        activeSelf && !destroying && scene && scene->Running() && (!parent || parent->activeInHierarchy);
     if (should == activeInHierarchy) return;
     activeInHierarchy = should;
-    if (should) ActivateComponents();
-    else DeactivateComponents();
+    if (should)
+        ActivateComponents();
+    else
+        DeactivateComponents();
     // Hooks may have changed this object's state again; children follow what it is now.
     for (size_t i = 0; i < children.size(); ++i) children[i]->RefreshActivity();
 }
@@ -130,7 +135,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent) {
         parent = newParent;
         newParent->children.push_back(this);
-        if (newParent->scene != scene && newParent->scene && scene) scene->MoveTreeTo(this, *newParent->scene);
+        if (newParent->scene != scene && newParent->scene && scene)
+            scene->MoveTreeTo(this, *newParent->scene);
     } else if (scene) {
         scene->AddRoot(this);
     }
@@ -165,7 +171,8 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 
 std::string SceneObject::PathFrom(const SceneObject* ancestor) const {
     std::string path;
-    for (const SceneObject* o = this; o && o != ancestor; o = o->parent) path = path.empty() ? o->name : o->name + "/" + path;
+    for (const SceneObject* o = this; o && o != ancestor; o = o->parent)
+        path = path.empty() ? o->name : o->name + "/" + path;
     return path;
 }
 
@@ -184,7 +191,9 @@ void SceneObject::SetPosition(Vector3 p) {
     ++transformVersion;
 }
 
-Quaternion SceneObject::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
+Quaternion SceneObject::Rotation() const {
+    return parent ? parent->Rotation() * localRotation : localRotation;
+}
 
 void SceneObject::SetRotation(Quaternion q) {
     localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
@@ -214,7 +223,8 @@ void SceneObject::DontDestroyOnLoad() {
     SceneObject* root = Root();
     root->survivesLoads = true;
     Engine* e = GetEngine();
-    if (e && root->scene && root->scene != &e->PersistentScene()) root->scene->MoveTreeTo(root, e->PersistentScene());
+    if (e && root->scene && root->scene != &e->PersistentScene())
+        root->scene->MoveTreeTo(root, e->PersistentScene());
 }
 
 void SceneObject::BroadcastApplicationPause(bool paused) {

@@ -60,11 +60,20 @@ public:
 
     // --- transform ---
     Vector3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(Vector3 p) { localPosition = p; ++transformVersion; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition = p;
+        ++transformVersion;
+    }
     Quaternion LocalRotation() const { return localRotation; }
-    void SetLocalRotation(Quaternion q) { localRotation = q; ++transformVersion; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation = q;
+        ++transformVersion;
+    }
     Vector3 LocalScale() const { return localScale; }
-    void SetLocalScale(Vector3 s) { localScale = s; ++transformVersion; }
+    void SetLocalScale(Vector3 s) {
+        localScale = s;
+        ++transformVersion;
+    }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 

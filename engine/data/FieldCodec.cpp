@@ -28,10 +28,12 @@ Json FloatToJson(float v) {
     return shortest;
 }
 
-void Numbers(const Json& v, float* out, size_t minCount, size_t maxCount, ReadContext& ctx, const std::string& field) {
+void Numbers(const Json& v, float* out, size_t minCount, size_t maxCount, ReadContext& ctx,
+             const std::string& field) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
-        std::string want = minCount == maxCount ? std::to_string(minCount)
-                                                : std::to_string(minCount) + " to " + std::to_string(maxCount);
+        std::string want = minCount == maxCount
+                               ? std::to_string(minCount)
+                               : std::to_string(minCount) + " to " + std::to_string(maxCount);
         ctx.Fail(field, "expected a list of " + want + " numbers");
     }
     for (size_t i = 0; i < v.size(); ++i) out[i] = Number(v[i], ctx, field);
@@ -65,10 +67,14 @@ void FieldCodec<Color>::Read(const Json& v, Color& out, ReadContext& ctx, const 
             for (size_t i = at; i < at + 2; ++i) {
                 char c = s[i];
                 x *= 16;
-                if (c >= '0' && c <= '9') x += static_cast<unsigned>(c - '0');
-                else if (c >= 'a' && c <= 'f') x += static_cast<unsigned>(c - 'a' + 10);
-                else if (c >= 'A' && c <= 'F') x += static_cast<unsigned>(c - 'A' + 10);
-                else ctx.Fail(f, "bad hex colour '" + s + "'");
+                if (c >= '0' && c <= '9')
+                    x += static_cast<unsigned>(c - '0');
+                else if (c >= 'a' && c <= 'f')
+                    x += static_cast<unsigned>(c - 'a' + 10);
+                else if (c >= 'A' && c <= 'F')
+                    x += static_cast<unsigned>(c - 'A' + 10);
+                else
+                    ctx.Fail(f, "bad hex colour '" + s + "'");
             }
             return static_cast<float>(x) / 255.0f;
         };

@@ -16,7 +16,8 @@ namespace Gv {
 namespace Codec {
 float Number(const Json& v, ReadContext& ctx, const std::string& field);
 /// Reads a fixed-size array of numbers; `minCount` of them at least.
-void Numbers(const Json& v, float* out, size_t minCount, size_t maxCount, ReadContext& ctx, const std::string& field);
+void Numbers(const Json& v, float* out, size_t minCount, size_t maxCount, ReadContext& ctx,
+             const std::string& field);
 /// Finds the object a reference names: a path inside the hierarchy being read, or {"template": path}.
 SceneObject* ResolveReference(const Json& v, ReadContext& ctx, const std::string& field);
 /// A float as the shortest decimal that reads back to the same float (0.1f writes as 0.1).
@@ -39,11 +40,13 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
         if (!v.is_number_integer()) ctx.Fail(f, "expected a whole number");
         if constexpr (std::is_signed_v<T>) {
             auto x = v.get<int64_t>();
-            if (x < static_cast<int64_t>(std::numeric_limits<T>::min()) || x > static_cast<int64_t>(std::numeric_limits<T>::max()))
+            if (x < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                x > static_cast<int64_t>(std::numeric_limits<T>::max()))
                 ctx.Fail(f, "number out of range");
             out = static_cast<T>(x);
         } else {
-            if (v.is_number_unsigned() == false && v.get<int64_t>() < 0) ctx.Fail(f, "expected a number of 0 or more");
+            if (v.is_number_unsigned() == false && v.get<int64_t>() < 0)
+                ctx.Fail(f, "expected a number of 0 or more");
             auto x = v.get<uint64_t>();
             if (x > static_cast<uint64_t>(std::numeric_limits<T>::max())) ctx.Fail(f, "number out of range");
             out = static_cast<T>(x);
@@ -60,8 +63,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if constexpr (std::is_same_v<T, double>) out = v.get<double>();
     }
     static Json Write(T v) {
-        if constexpr (std::is_same_v<T, float>) return Codec::FloatToJson(v);
-        else return v;
+        if constexpr (std::is_same_v<T, float>)
+            return Codec::FloatToJson(v);
+        else
+            return v;
     }
     static void Copy(T s, T& d, const CopyContext&) { d = s; }
 };
@@ -120,7 +125,8 @@ struct FieldCodec<Quaternion> {
     static void Read(const Json& v, Quaternion& out, ReadContext& ctx, const std::string& f) {
         float n[4] = {0, 0, 0, 1};
         Codec::Numbers(v, n, 3, 4, ctx, f);
-        out = v.size() == 3 ? Quaternion::Euler(n[0], n[1], n[2]) : Quaternion{n[0], n[1], n[2], n[3]}.Normalized();
+        out = v.size() == 3 ? Quaternion::Euler(n[0], n[1], n[2])
+                            : Quaternion{n[0], n[1], n[2], n[3]}.Normalized();
     }
     static Json Write(Quaternion q) { return Json::array({q.x, q.y, q.z, q.w}); }
     static void Copy(Quaternion s, Quaternion& d, const CopyContext&) { d = s; }
@@ -193,7 +199,8 @@ struct FieldCodec<Handle<T>> {
     static void Read(const Json& v, Handle<T>& out, ReadContext& ctx, const std::string& f) {
         out.Reset();
         if (v.is_null()) return;
-        if (!v.is_string() && !v.is_object()) ctx.Fail(f, "expected a reference path, {\"template\": path} or null");
+        if (!v.is_string() && !v.is_object())
+            ctx.Fail(f, "expected a reference path, {\"template\": path} or null");
         Handle<T>* slot = &out;
         Json copy = v;
         std::string at = ctx.Path();
@@ -212,8 +219,10 @@ struct FieldCodec<Handle<T>> {
     }
     static Json Write(const Handle<T>& h) {
         if (!h) return nullptr;
-        if constexpr (std::is_same_v<T, SceneObject>) return h->Name();
-        else return h->Object().Name();
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return h->Name();
+        else
+            return h->Object().Name();
     }
     static void Copy(const Handle<T>& s, Handle<T>& d, const CopyContext& ctx) {
         T* src = s.Get();
@@ -241,19 +250,26 @@ struct FieldCodec<AssetRef<T>> {
 /// A shared resource held directly (for example an image widget's sprite): read by path like an
 /// AssetRef; written back as the path the asset keeps in its `name`.
 template <typename T>
-struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_class_v<T> && requires(T& t) { t.name; }>> {
-    static void Read(const Json& v, std::shared_ptr<T>& out, ReadContext& ctx, const std::string& f) {
-        out.reset();
-        if (v.is_null()) return;
-        if (!v.is_string()) ctx.Fail(f, "expected a resource path or null");
-        if (!ctx.GetResources()) ctx.Fail(f, "no resource loader to load '" + v.get<std::string>() + "'");
-        std::string error;
-        out = LoadResource<T>(ctx.GetResources(), v.get<std::string>(), &error);
-        if (!out) ctx.Fail(f, error);
-    }
-    static Json Write(const std::shared_ptr<T>& r) { return r ? Json(r->name) : Json(nullptr); }
-    static void Copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, const CopyContext&) { d = s; }
-};
+    struct FieldCodec < std::shared_ptr<T>,
+    std::enable_if_t < std::is_class_v<T>&& requires(T& t) {
+    t.name;
+} >> {static void Read(const Json& v, std::shared_ptr<T>& out, ReadContext& ctx,
+                       const std::string& f){out.reset();
+if (v.is_null()) return;
+if (!v.is_string()) ctx.Fail(f, "expected a resource path or null");
+if (!ctx.GetResources()) ctx.Fail(f, "no resource loader to load '" + v.get<std::string>() + "'");
+std::string error;
+out = LoadResource<T>(ctx.GetResources(), v.get<std::string>(), &error);
+if (!out) ctx.Fail(f, error);
+}  // namespace Gv
+static Json Write(const std::shared_ptr<T>& r) {
+    return r ? Json(r->name) : Json(nullptr);
+}
+static void Copy(const std::shared_ptr<T>& s, std::shared_ptr<T>& d, const CopyContext&) {
+    d = s;
+}
+}
+;
 
 /// Plain records with their own Reflect, as JSON objects.
 template <typename T>

@@ -33,7 +33,8 @@ std::string ReadOne(const FieldBase& field, void* record, const Json& value, con
 
 std::string RecordToJson(const TypeInfo& type, const void* record, JsonStyle style) {
     // Invalid UTF-8 in a string member is written as U+FFFD instead of throwing.
-    return type.WriteAll(record).dump(style == JsonStyle::Indented ? 4 : -1, ' ', false, Json::error_handler_t::replace);
+    return type.WriteAll(record).dump(style == JsonStyle::Indented ? 4 : -1, ' ', false,
+                                      Json::error_handler_t::replace);
 }
 
 bool RecordFromJson(const TypeInfo& type, std::string_view text, void* record, std::string* error) {
@@ -45,15 +46,18 @@ bool RecordFromJson(const TypeInfo& type, std::string_view text, void* record, s
         for (const auto& field : type.fields) {
             if (!message.empty()) break;
             auto it = json.find(field->name);
-            if (it == json.end()) message = type.name + ": missing member '" + field->name + "'";
-            else message = ReadOne(*field, record, *it, type.name);
+            if (it == json.end())
+                message = type.name + ": missing member '" + field->name + "'";
+            else
+                message = ReadOne(*field, record, *it, type.name);
         }
     }
     if (error) *error = message;
     return message.empty();
 }
 
-RecordReadReport RecordFromJsonTolerant(const TypeInfo& type, std::string_view text, void* record, const void* original) {
+RecordReadReport RecordFromJsonTolerant(const TypeInfo& type, std::string_view text, void* record,
+                                        const void* original) {
     RecordReadReport report;
     Json json;
     if (!Parse(type, text, json, report.error)) return report;

@@ -32,7 +32,8 @@ struct RecordReadReport {
 std::string RecordToJson(const TypeInfo& type, const void* record, JsonStyle style);
 bool RecordFromJson(const TypeInfo& type, std::string_view text, void* record, std::string* error);
 /// `original` holds the values to restore for members that fail to read.
-RecordReadReport RecordFromJsonTolerant(const TypeInfo& type, std::string_view text, void* record, const void* original);
+RecordReadReport RecordFromJsonTolerant(const TypeInfo& type, std::string_view text, void* record,
+                                        const void* original);
 
 /// The record as JSON text, e.g. {"currentLevel":3,"gems":0,"needToShowTutorial":false}.
 template <Reflected T>

@@ -5,7 +5,8 @@
 namespace Gv {
 
 LoadError::LoadError(std::string f, std::string p, std::string fld, const std::string& what)
-    : std::runtime_error(f + ": " + (p.empty() ? "/" : p) + (fld.empty() ? "" : ": field '" + fld + "'") + ": " + what),
+    : std::runtime_error(f + ": " + (p.empty() ? "/" : p) + (fld.empty() ? "" : ": field '" + fld + "'") +
+                         ": " + what),
       file(std::move(f)),
       path(std::move(p)),
       field(std::move(fld)) {}
@@ -17,7 +18,9 @@ void ReadContext::Push(std::string_view segment) {
     path += segment;
 }
 
-void ReadContext::Push(size_t index) { Push(std::to_string(index)); }
+void ReadContext::Push(size_t index) {
+    Push(std::to_string(index));
+}
 
 void ReadContext::Pop() {
     if (marks.empty()) return;
@@ -29,7 +32,9 @@ void ReadContext::Fail(std::string_view field, const std::string& what) const {
     throw LoadError(file, path, std::string(field), what);
 }
 
-void ReadContext::Defer(std::function<void(ReadContext&)> fixup) { deferred.push_back(std::move(fixup)); }
+void ReadContext::Defer(std::function<void(ReadContext&)> fixup) {
+    deferred.push_back(std::move(fixup));
+}
 
 void ReadContext::RunDeferred() {
     // Fix-ups may queue more (nested records): run until none are left.
@@ -52,7 +57,8 @@ const FieldBase* TypeInfo::FindField(std::string_view fieldName) const {
     return nullptr;
 }
 
-void TypeInfo::ReadAll(void* object, const Json& json, ReadContext& ctx, std::initializer_list<std::string_view> skip) const {
+void TypeInfo::ReadAll(void* object, const Json& json, ReadContext& ctx,
+                       std::initializer_list<std::string_view> skip) const {
     if (!json.is_object()) ctx.Fail("", "expected an object of type " + name);
     for (auto it = json.begin(); it != json.end(); ++it) {
         bool skipped = false;
@@ -87,6 +93,8 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
     return it == r.end() ? nullptr : it->second;
 }
 
-void TypeRegistry::Add(const TypeInfo* info) { Registry()[info->name] = info; }
+void TypeRegistry::Add(const TypeInfo* info) {
+    Registry()[info->name] = info;
+}
 
 }  // namespace Gv

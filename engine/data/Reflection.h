@@ -8,7 +8,8 @@
 //   public:
 //       float health = 100;
 //       Gv::Handle<Gv::SceneObject> model;
-//       static void Reflect(Gv::TypeBuilder<Enemy>& t) { t.Field("health", &Enemy::health).Field("model", &Enemy::model); }
+//       static void Reflect(Gv::TypeBuilder<Enemy>& t) { t.Field("health", &Enemy::health).Field("model",
+//       &Enemy::model); }
 //   };
 //   // once, in the module's type registration:  Gv::TypeRegistry::Register<Enemy>();
 #include <functional>
@@ -115,7 +116,8 @@ public:
     const FieldBase* FindField(std::string_view fieldName) const;
     /// Reads every member of a JSON object into `object`; unknown members are errors. `skip` names
     /// members handled by the caller (such as "type").
-    void ReadAll(void* object, const Json& json, ReadContext& ctx, std::initializer_list<std::string_view> skip = {}) const;
+    void ReadAll(void* object, const Json& json, ReadContext& ctx,
+                 std::initializer_list<std::string_view> skip = {}) const;
     Json WriteAll(const void* object) const;
     void CopyAll(const void* source, void* target, const CopyContext& ctx) const;
 };
@@ -143,7 +145,8 @@ private:
             return FieldCodec<T>::Write(static_cast<const C*>(object)->*member);
         }
         void Copy(const void* source, void* target, const CopyContext& ctx) const override {
-            FieldCodec<T>::Copy(static_cast<const C*>(source)->*member, static_cast<C*>(target)->*member, ctx);
+            FieldCodec<T>::Copy(static_cast<const C*>(source)->*member, static_cast<C*>(target)->*member,
+                                ctx);
         }
 
     private:
@@ -153,7 +156,9 @@ private:
 };
 
 template <typename C>
-concept Reflected = requires(TypeBuilder<C>& b) { C::Reflect(b); };
+concept Reflected = requires(TypeBuilder<C>& b) {
+    C::Reflect(b);
+};
 
 /// The reflection data of C (its TypeName and Reflect), built on first use.
 template <typename C>
@@ -169,7 +174,8 @@ const TypeInfo& TypeOf() {
         if constexpr (std::is_base_of_v<Component, C>)
             for (const auto& f : t.fields)
                 if (f->name == "type" || f->name == "enabled")
-                    throw std::logic_error(t.name + ": a component field may not be called '" + f->name + "'");
+                    throw std::logic_error(t.name + ": a component field may not be called '" + f->name +
+                                           "'");
         if constexpr (std::is_base_of_v<Component, C> && std::is_default_constructible_v<C> &&
                       !std::is_abstract_v<C>) {
             t.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
@@ -193,11 +199,13 @@ public:
 }  // namespace Gv
 
 /// Declares a component type: its name for data files and its reflection data.
-#define GRAVELIN_COMPONENT(ClassName)                                                   \
-public:                                                                                 \
-    static constexpr const char* TypeName = #ClassName;                                 \
-    const ::Gv::TypeInfo& GetType() const override { return ::Gv::TypeOf<ClassName>(); } \
-                                                                                        \
+#define GRAVELIN_COMPONENT(ClassName)                   \
+public:                                                 \
+    static constexpr const char* TypeName = #ClassName; \
+    const ::Gv::TypeInfo& GetType() const override {    \
+        return ::Gv::TypeOf<ClassName>();               \
+    }                                                   \
+                                                        \
 private:
 
 /// Declares a plain record type (no component): its name for data files.

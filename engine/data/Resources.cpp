@@ -11,7 +11,9 @@ namespace Gv {
 
 Resources::Resources(std::string r, Log& l) : root(std::move(r)), log(l) {}
 
-std::string Resources::FullPath(const std::string& relative) const { return root + "/" + relative; }
+std::string Resources::FullPath(const std::string& relative) const {
+    return root + "/" + relative;
+}
 
 bool Resources::Exists(const std::string& relative) const {
     std::error_code ec;
@@ -34,9 +36,12 @@ std::optional<std::string> Resources::ReadFile(const std::string& relative, std:
     return ss.str();
 }
 
-void Resources::LogError(const std::string& message) const { log.Error(message); }
+void Resources::LogError(const std::string& message) const {
+    log.Error(message);
+}
 
-bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, void* object, std::string& error) {
+bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, void* object,
+                               std::string& error) {
     auto text = ReadFile(path + ".json", &error);
     if (!text) return false;
     Json json = Json::parse(*text, nullptr, false);

@@ -20,7 +20,8 @@ class Log;
 /// A text resource ("<path>.txt", or any file given with its extension).
 struct TextAsset {
     std::string text;
-    static std::shared_ptr<TextAsset> LoadAsset(class Resources& r, const std::string& path, std::string& error);
+    static std::shared_ptr<TextAsset> LoadAsset(class Resources& r, const std::string& path,
+                                                std::string& error);
 };
 
 class Resources {
@@ -48,7 +49,9 @@ public:
         std::string err;
         loading[key] = true;
         std::shared_ptr<T> asset;
-        if constexpr (requires(Resources& r, const std::string& p, std::string& e) { T::LoadAsset(r, p, e); }) {
+        if constexpr (requires(Resources & r, const std::string& p, std::string& e) {
+                          T::LoadAsset(r, p, e);
+                      }) {
             asset = T::LoadAsset(*this, path, err);
         } else {
             static_assert(Reflected<T>, "asset type needs LoadAsset or Reflect");

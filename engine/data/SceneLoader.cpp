@@ -86,8 +86,10 @@ void SceneLoader::Run(Engine&) {
         if (l.prepared && l.allowSceneActivation) {
             l.worker.join();
             std::unique_ptr<Scene> scene;
-            if (l.error.empty()) scene = BuildOrReport(l.name, l.json);
-            else engine.GetLog().Error("scene not loaded: " + l.error);
+            if (l.error.empty())
+                scene = BuildOrReport(l.name, l.json);
+            else
+                engine.GetLog().Error("scene not loaded: " + l.error);
             if (!scene) {
                 l.failed = true;
                 l.done = true;

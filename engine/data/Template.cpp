@@ -30,8 +30,10 @@ public:
     static void Refresh(SceneObject* o) { o->RefreshActivity(); }
     static void Attach(SceneObject* root, SceneObject* parent) {
         Scene* scene = root->GetScene();
-        if (parent) Link(root, parent);
-        else scene->AddRoot(root);
+        if (parent)
+            Link(root, parent);
+        else
+            scene->AddRoot(root);
         root->RefreshActivity();
     }
     static SceneObject* Clone(const SceneObject& src, Scene& scene, SceneObject* parent, CopyContext& map,
@@ -92,8 +94,10 @@ void ReadIdentity(const Json& j, SceneObject* o, ReadContext& ctx) {
     if (j.contains("layer")) {
         const Json& l = j["layer"];
         int layer = -1;
-        if (l.is_string()) layer = Layers::FromName(l.get<std::string>());
-        else if (l.is_number_integer()) layer = l.get<int>();
+        if (l.is_string())
+            layer = Layers::FromName(l.get<std::string>());
+        else if (l.is_number_integer())
+            layer = l.get<int>();
         if (layer < 0 || layer >= Layers::Count) ctx.Fail("layer", "unknown layer " + l.dump());
         o->SetLayer(layer);
     }
@@ -144,8 +148,8 @@ void ReadComponents(const Json& j, SceneObject* o, ReadContext& ctx, bool overri
 }
 
 void CheckKeys(const Json& j, ReadContext& ctx, bool nested) {
-    static const char* plain[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components",
-                                  "children"};
+    static const char* plain[] = {"name",     "tag",   "layer",      "active",  "position",
+                                  "rotation", "scale", "components", "children"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = nested && it.key() == "template";
         for (const char* k : plain) known |= it.key() == k;
@@ -168,7 +172,8 @@ void ReadChildren(const Json& j, Scene& scene, SceneObject* o, ReadContext& ctx)
 
 }  // namespace
 
-SceneObject* HierarchyBuilder::BuildObject(const Json& j, Scene& scene, SceneObject* parent, ReadContext& ctx) {
+SceneObject* HierarchyBuilder::BuildObject(const Json& j, Scene& scene, SceneObject* parent,
+                                           ReadContext& ctx) {
     if (!j.is_object()) ctx.Fail("", "expected an object");
     bool nested = j.contains("template");
     CheckKeys(j, ctx, nested);
@@ -199,7 +204,8 @@ void HierarchyBuilder::BuildScene(const Json& json, Scene& scene, ReadContext& c
     if (!json.is_object()) ctx.Fail("", "a scene must be an object with \"objects\"");
     for (auto it = json.begin(); it != json.end(); ++it)
         if (it.key() != "objects") ctx.Fail(it.key(), "unknown field of a scene");
-    if (!json.contains("objects") || !json["objects"].is_array()) ctx.Fail("objects", "expected a list of objects");
+    if (!json.contains("objects") || !json["objects"].is_array())
+        ctx.Fail("objects", "expected a list of objects");
     ctx.resolvePath = [&scene](std::string_view path) { return scene.Find(path); };
     const Json& roots = json["objects"];
     ctx.Push("objects");
@@ -215,8 +221,8 @@ void HierarchyBuilder::BuildScene(const Json& json, Scene& scene, ReadContext& c
 
 TemplateAsset::~TemplateAsset() = default;
 
-std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(Resources* resources, const std::string& path, const Json& json,
-                                                       std::string& error) {
+std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(Resources* resources, const std::string& path,
+                                                       const Json& json, std::string& error) {
     auto asset = std::make_shared<TemplateAsset>();
     asset->path = path;
     asset->storage = std::make_unique<Scene>(path, nullptr);

@@ -30,10 +30,11 @@ public:
     SceneObject* Root() const { return root; }
     const std::string& Path() const { return path; }
 
-    static std::shared_ptr<TemplateAsset> LoadAsset(Resources& resources, const std::string& path, std::string& error);
+    static std::shared_ptr<TemplateAsset> LoadAsset(Resources& resources, const std::string& path,
+                                                    std::string& error);
     /// Builds a template from JSON already read (`path` names it in errors).
-    static std::shared_ptr<TemplateAsset> FromJson(Resources* resources, const std::string& path, const Json& json,
-                                                   std::string& error);
+    static std::shared_ptr<TemplateAsset> FromJson(Resources* resources, const std::string& path,
+                                                   const Json& json, std::string& error);
 
 private:
     std::unique_ptr<Scene> storage;

@@ -10,9 +10,12 @@ namespace Gv {
 
 const char* ProgressionStatusName(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Start: return "start";
-        case ProgressionStatus::Fail: return "fail";
-        case ProgressionStatus::Complete: return "complete";
+        case ProgressionStatus::Start:
+            return "start";
+        case ProgressionStatus::Fail:
+            return "fail";
+        case ProgressionStatus::Complete:
+            return "complete";
     }
     return "unknown";
 }
@@ -23,8 +26,10 @@ AnalyticsKit::AnalyticsKit(std::filesystem::path file, Log& log, const Clock& cl
 AnalyticsKit::AnalyticsKit(Engine& engine) : log(engine.GetLog()), clock(engine.GetClock()) {
     std::string error;
     std::filesystem::path dir = ResolveDataDirectory(engine.Service<DeviceSettings>().dataDir, &error);
-    if (dir.empty()) log.Warning("Analytics: events are kept in memory only: " + error);
-    else path = dir / FileName;
+    if (dir.empty())
+        log.Warning("Analytics: events are kept in memory only: " + error);
+    else
+        path = dir / FileName;
 }
 
 void AnalyticsKit::Initialize() {
@@ -33,13 +38,16 @@ void AnalyticsKit::Initialize() {
         return;
     }
     initialized = true;
-    log.Info("Analytics: initialised" + (path.empty() ? std::string(", in memory only") : ", logging to " + path.string()));
+    log.Info("Analytics: initialised" +
+             (path.empty() ? std::string(", in memory only") : ", logging to " + path.string()));
 }
 
 void AnalyticsKit::AddProgressionEvent(ProgressionStatus status, std::string_view progression01,
                                        std::string_view progression02, std::string_view progression03) {
     if (progression01.empty() || (progression02.empty() && !progression03.empty())) {
-        log.Warning("Analytics: progression event dropped: the progression strings must be given in order, the first one always");
+        log.Warning(
+            "Analytics: progression event dropped: the progression strings must be given in order, the first "
+            "one always");
         return;
     }
     if (!initialized && !warnedEarly) {

@@ -18,7 +18,8 @@ std::filesystem::path HomeDirectory() {
 
 std::filesystem::path DefaultLocation() {
     // Relative values of XDG_DATA_HOME are to be ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "gravelin";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "gravelin";
     std::filesystem::path home = HomeDirectory();
     if (home.empty()) return {};
     return home / ".local" / "share" / "gravelin";

@@ -53,7 +53,8 @@ void SyncDirectory(const std::filesystem::path& dir) {
 // Reads the device key, or makes one. The key file is written under a temporary name and linked
 // into place, so no process ever sees half a key, and two first starts agree on one key. `note`
 // tells of a damaged key file that was moved aside.
-bool LoadOrCreateKey(const std::filesystem::path& dir, unsigned char* key, std::string& error, std::string& note) {
+bool LoadOrCreateKey(const std::filesystem::path& dir, unsigned char* key, std::string& error,
+                     std::string& note) {
     const std::filesystem::path path = dir / EncryptedPreferenceStore::KeyFileName;
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -77,7 +78,8 @@ bool LoadOrCreateKey(const std::filesystem::path& dir, unsigned char* key, std::
             }
             std::filesystem::rename(path, aside, ec);
             if (ec) {
-                error = "the device key " + path.string() + " is damaged and cannot be moved aside: " + ec.message();
+                error = "the device key " + path.string() +
+                        " is damaged and cannot be moved aside: " + ec.message();
                 return false;
             }
             note = "the device key " + path.string() + " was damaged (moved aside to " + aside.string() +
@@ -107,7 +109,8 @@ bool LoadOrCreateKey(const std::filesystem::path& dir, unsigned char* key, std::
         }
         sodium_memzero(key, 32);
         if (written && linkErrno == EEXIST) continue;  // another process made it first: use theirs
-        error = "cannot write the device key " + path.string() + ": " + std::strerror(written ? linkErrno : errno);
+        error = "cannot write the device key " + path.string() + ": " +
+                std::strerror(written ? linkErrno : errno);
         return false;
     }
     error = "cannot settle on a device key in " + dir.string();
@@ -116,16 +119,21 @@ bool LoadOrCreateKey(const std::filesystem::path& dir, unsigned char* key, std::
 
 }  // namespace
 
-EncryptedPreferenceStore::EncryptedPreferenceStore(Engine& engine) : db(engine.Service<PreferenceDatabase>()) {}
+EncryptedPreferenceStore::EncryptedPreferenceStore(Engine& engine)
+    : db(engine.Service<PreferenceDatabase>()) {}
 
-EncryptedPreferenceStore::~EncryptedPreferenceStore() { sodium_memzero(key.data(), key.size()); }
+EncryptedPreferenceStore::~EncryptedPreferenceStore() {
+    sodium_memzero(key.data(), key.size());
+}
 
 bool EncryptedPreferenceStore::EnsureKey() {
     if (keyLoaded) return true;
     if (keyFailed) return false;
     std::string error, note;
-    if (sodium_init() < 0) error = "libsodium failed to initialise";
-    else if (LoadOrCreateKey(db.Directory(), key.data(), error, note)) keyLoaded = true;
+    if (sodium_init() < 0)
+        error = "libsodium failed to initialise";
+    else if (LoadOrCreateKey(db.Directory(), key.data(), error, note))
+        keyLoaded = true;
     if (!note.empty()) db.GetLog().Warning("Encrypted preferences: " + note);
     if (!keyLoaded) {
         keyFailed = true;
@@ -136,7 +144,8 @@ bool EncryptedPreferenceStore::EnsureKey() {
 
 void EncryptedPreferenceStore::WarnOnce(std::string_view prefKey, const std::string& message) {
     if (warned.insert(std::string(prefKey)).second)
-        db.GetLog().Warning("Encrypted preferences: '" + std::string(prefKey) + "' " + message + "; using the default");
+        db.GetLog().Warning("Encrypted preferences: '" + std::string(prefKey) + "' " + message +
+                            "; using the default");
 }
 
 bool EncryptedPreferenceStore::SetString(std::string_view prefKey, std::string_view value) {
@@ -145,8 +154,9 @@ bool EncryptedPreferenceStore::SetString(std::string_view prefKey, std::string_v
     randombytes_buf(sealed.data(), NonceBytes);
     unsigned long long sealedSize = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(
-        sealed.data() + NonceBytes, &sealedSize, reinterpret_cast<const unsigned char*>(value.data()), value.size(),
-        reinterpret_cast<const unsigned char*>(prefKey.data()), prefKey.size(), nullptr, sealed.data(), key.data());
+        sealed.data() + NonceBytes, &sealedSize, reinterpret_cast<const unsigned char*>(value.data()),
+        value.size(), reinterpret_cast<const unsigned char*>(prefKey.data()), prefKey.size(), nullptr,
+        sealed.data(), key.data());
     warned.erase(std::string(prefKey));
     return db.Put(Table::Secure, prefKey, sealed);
 }
@@ -168,8 +178,8 @@ std::string EncryptedPreferenceStore::GetString(std::string_view prefKey, std::s
     unsigned long long plainSize = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(plain.data()), &plainSize, nullptr, sealed->data() + NonceBytes,
-            sealed->size() - NonceBytes, reinterpret_cast<const unsigned char*>(prefKey.data()), prefKey.size(),
-            sealed->data(), key.data()) != 0) {
+            sealed->size() - NonceBytes, reinterpret_cast<const unsigned char*>(prefKey.data()),
+            prefKey.size(), sealed->data(), key.data()) != 0) {
         WarnOnce(prefKey, "does not open (tampered with, or sealed with another device's key)");
         return std::string(defaultValue);
     }
@@ -189,8 +199,12 @@ bool EncryptedPreferenceStore::GetBool(std::string_view prefKey, bool defaultVal
     return defaultValue;
 }
 
-bool EncryptedPreferenceStore::HasKey(std::string_view prefKey) { return db.Get(Table::Secure, prefKey).has_value(); }
+bool EncryptedPreferenceStore::HasKey(std::string_view prefKey) {
+    return db.Get(Table::Secure, prefKey).has_value();
+}
 
-bool EncryptedPreferenceStore::DeleteKey(std::string_view prefKey) { return db.Erase(Table::Secure, prefKey); }
+bool EncryptedPreferenceStore::DeleteKey(std::string_view prefKey) {
+    return db.Erase(Table::Secure, prefKey);
+}
 
 }  // namespace Gv

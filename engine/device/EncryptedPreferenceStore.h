@@ -28,7 +28,8 @@ public:
     EncryptedPreferenceStore(const EncryptedPreferenceStore&) = delete;
     EncryptedPreferenceStore& operator=(const EncryptedPreferenceStore&) = delete;
 
-    /// Enciphers `value` and stores it under `key`, durably, before returning. False when it could not be saved.
+    /// Enciphers `value` and stores it under `key`, durably, before returning. False when it could not be
+    /// saved.
     bool SetString(std::string_view key, std::string_view value);
     /// The deciphered string under `key`, or `defaultValue` when absent or when it does not open.
     std::string GetString(std::string_view key, std::string_view defaultValue);

@@ -21,7 +21,8 @@ namespace {
 // control characters.
 bool IsHttpsAddress(std::string_view url, std::string& why) {
     constexpr std::string_view scheme = "https://";
-    bool schemeOk = url.size() >= scheme.size() && std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+    bool schemeOk = url.size() >= scheme.size() &&
+                    std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
                         return a == std::tolower(static_cast<unsigned char>(b));
                     });
     if (!schemeOk) {
@@ -43,7 +44,8 @@ bool IsHttpsAddress(std::string_view url, std::string& why) {
 
 }  // namespace
 
-Platform::Platform(Log& log, Screen& screen, std::string opener) : log(log), screen(screen), opener(std::move(opener)) {}
+Platform::Platform(Log& log, Screen& screen, std::string opener)
+    : log(log), screen(screen), opener(std::move(opener)) {}
 
 Platform::Platform(Engine& engine) : log(engine.GetLog()), screen(engine.GetScreen()) {
     const DeviceSettings& settings = engine.Service<DeviceSettings>();
@@ -51,7 +53,9 @@ Platform::Platform(Engine& engine) : log(engine.GetLog()), screen(engine.GetScre
     if (settings.notchTop || settings.notchBottom) SimulateNotch(settings.notchTop, settings.notchBottom);
 }
 
-Platform::~Platform() { ReapFinished(); }
+Platform::~Platform() {
+    ReapFinished();
+}
 
 bool Platform::OpenUrl(std::string_view url) {
     ReapFinished();
@@ -65,7 +69,8 @@ bool Platform::OpenUrl(std::string_view url) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        log.Info("No web opener to show " + address + ": cannot run '" + opener + "' (" + std::strerror(rc) + ")");
+        log.Info("No web opener to show " + address + ": cannot run '" + opener + "' (" + std::strerror(rc) +
+                 ")");
         return false;
     }
     openers.push_back(pid);
@@ -94,9 +99,13 @@ int Platform::WaitForOpeners() {
     return std::exchange(openersSucceeded, 0);
 }
 
-int Platform::ScreenWidth() const { return screen.width; }
+int Platform::ScreenWidth() const {
+    return screen.width;
+}
 
-int Platform::ScreenHeight() const { return screen.height; }
+int Platform::ScreenHeight() const {
+    return screen.height;
+}
 
 Rect Platform::SafeArea() {
     if (notchTop || notchBottom) SimulateNotch(notchTop, notchBottom);  // follows a resize

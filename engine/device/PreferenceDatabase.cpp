@@ -10,11 +10,14 @@ namespace Gv {
 
 namespace {
 
-const char* TableName(PreferenceDatabase::Table t) { return t == PreferenceDatabase::Table::Plain ? "prefs" : "secure"; }
+const char* TableName(PreferenceDatabase::Table t) {
+    return t == PreferenceDatabase::Table::Plain ? "prefs" : "secure";
+}
 
 }  // namespace
 
-PreferenceDatabase::PreferenceDatabase(const std::filesystem::path& dataDir, Log& log) : log(log), directory(dataDir) {
+PreferenceDatabase::PreferenceDatabase(const std::filesystem::path& dataDir, Log& log)
+    : log(log), directory(dataDir) {
     Open();
 }
 
@@ -28,7 +31,9 @@ PreferenceDatabase::PreferenceDatabase(Engine& engine) : log(engine.GetLog()) {
     Open();
 }
 
-PreferenceDatabase::~PreferenceDatabase() { Close(); }
+PreferenceDatabase::~PreferenceDatabase() {
+    Close();
+}
 
 bool PreferenceDatabase::IsDamage(int code) const {
     code &= 0xff;
@@ -48,8 +53,8 @@ void PreferenceDatabase::Open() {
         }
         std::string freshError;
         if (OpenFile(freshError) == OpenResult::Ok) {
-            log.Warning("Preferences database " + FilePath().string() + " was damaged (" + error + "); moved aside to " +
-                        movedTo + " and started afresh");
+            log.Warning("Preferences database " + FilePath().string() + " was damaged (" + error +
+                        "); moved aside to " + movedTo + " and started afresh");
             return;
         }
         error = freshError;
@@ -79,9 +84,11 @@ PreferenceDatabase::OpenResult PreferenceDatabase::OpenFile(std::string& error) 
     if ((rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
 
     sqlite3_stmt* check = nullptr;
-    if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK)
+        return fail(rc);
     rc = sqlite3_step(check);
-    std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+    std::string verdict =
+        rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW) return fail(rc);
     if (verdict != "ok") {
@@ -91,11 +98,13 @@ PreferenceDatabase::OpenResult PreferenceDatabase::OpenFile(std::string& error) 
 
     for (Table t : {Table::Plain, Table::Secure}) {
         std::string name = TableName(t);
-        std::string create = "CREATE TABLE IF NOT EXISTS " + name + "(k TEXT PRIMARY KEY, v NOT NULL) WITHOUT ROWID";
+        std::string create =
+            "CREATE TABLE IF NOT EXISTS " + name + "(k TEXT PRIMARY KEY, v NOT NULL) WITHOUT ROWID";
         if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
         Statements& s = Of(t);
         std::string get = "SELECT v FROM " + name + " WHERE k = ?1";
-        std::string put = "INSERT INTO " + name + "(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v";
+        std::string put =
+            "INSERT INTO " + name + "(k, v) VALUES(?1, ?2) ON CONFLICT(k) DO UPDATE SET v = excluded.v";
         std::string erase = "DELETE FROM " + name + " WHERE k = ?1";
         if ((rc = sqlite3_prepare_v2(db, get.c_str(), -1, &s.get, nullptr)) != SQLITE_OK ||
             (rc = sqlite3_prepare_v2(db, put.c_str(), -1, &s.put, nullptr)) != SQLITE_OK ||
@@ -163,12 +172,12 @@ bool PreferenceDatabase::RecoverFromDamage(const std::string& what) {
     std::string openError;
     if (OpenFile(openError) != OpenResult::Ok) {
         Close();
-        log.Warning("Preferences database " + FilePath().string() + " was damaged (" + what + ") and moved aside to " +
-                    movedTo + ", but a fresh one cannot be opened: " + openError);
+        log.Warning("Preferences database " + FilePath().string() + " was damaged (" + what +
+                    ") and moved aside to " + movedTo + ", but a fresh one cannot be opened: " + openError);
         return false;
     }
-    log.Warning("Preferences database " + FilePath().string() + " was damaged (" + what + "); moved aside to " + movedTo +
-                " and started afresh");
+    log.Warning("Preferences database " + FilePath().string() + " was damaged (" + what +
+                "); moved aside to " + movedTo + " and started afresh");
     return true;
 }
 
@@ -188,7 +197,9 @@ std::optional<PreferenceDatabase::Value> PreferenceDatabase::Get(Table table, st
     std::optional<Value> result;
     if (rc == SQLITE_ROW) {
         switch (sqlite3_column_type(s, 0)) {
-            case SQLITE_INTEGER: result = static_cast<int64_t>(sqlite3_column_int64(s, 0)); break;
+            case SQLITE_INTEGER:
+                result = static_cast<int64_t>(sqlite3_column_int64(s, 0));
+                break;
             case SQLITE_BLOB: {
                 auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(s, 0));
                 result = Blob(p, p + sqlite3_column_bytes(s, 0));
@@ -204,8 +215,10 @@ std::optional<PreferenceDatabase::Value> PreferenceDatabase::Get(Table table, st
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     if (!error.empty()) {
-        if (IsDamage(rc)) RecoverFromDamage(error);
-        else log.Warning("Preferences: cannot read '" + std::string(key) + "': " + error);
+        if (IsDamage(rc))
+            RecoverFromDamage(error);
+        else
+            log.Warning("Preferences: cannot read '" + std::string(key) + "': " + error);
     }
     return result;
 }
@@ -221,8 +234,10 @@ bool PreferenceDatabase::Put(Table table, std::string_view key, const Value& val
             sqlite3_bind_text(s, 2, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
         } else {
             const Blob& b = std::get<Blob>(value);
-            if (b.empty()) sqlite3_bind_zeroblob(s, 2, 0);  // a null pointer would bind NULL
-            else sqlite3_bind_blob(s, 2, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            if (b.empty())
+                sqlite3_bind_zeroblob(s, 2, 0);  // a null pointer would bind NULL
+            else
+                sqlite3_bind_blob(s, 2, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
         }
         std::string error;
         bool ok = Run(begin, error) && Run(s, error) && Run(commit, error);

@@ -18,12 +18,17 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     if (!value) return std::string(defaultValue);
     if (auto* text = std::get_if<std::string>(&*value)) return *text;
     if (warned.insert(std::string(key)).second)
-        db.GetLog().Warning("Preferences: '" + std::string(key) + "' does not hold a string; using the default");
+        db.GetLog().Warning("Preferences: '" + std::string(key) +
+                            "' does not hold a string; using the default");
     return std::string(defaultValue);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) { return db.Get(Table::Plain, key).has_value(); }
+bool PreferenceStore::HasKey(std::string_view key) {
+    return db.Get(Table::Plain, key).has_value();
+}
 
-bool PreferenceStore::DeleteKey(std::string_view key) { return db.Erase(Table::Plain, key); }
+bool PreferenceStore::DeleteKey(std::string_view key) {
+    return db.Erase(Table::Plain, key);
+}
 
 }  // namespace Gv

@@ -15,13 +15,13 @@ struct Entry {
 };
 
 constexpr Entry Languages[] = {
-    {SystemLanguage::English, "English", "en"},       {SystemLanguage::Russian, "Russian", "ru"},
-    {SystemLanguage::Spanish, "Spanish", "es"},       {SystemLanguage::Portuguese, "Portuguese", "pt"},
-    {SystemLanguage::Turkish, "Turkish", "tr"},       {SystemLanguage::German, "German", "de"},
-    {SystemLanguage::Italian, "Italian", "it"},       {SystemLanguage::French, "French", "fr"},
-    {SystemLanguage::Ukrainian, "Ukrainian", "uk"},   {SystemLanguage::Polish, "Polish", "pl"},
-    {SystemLanguage::Dutch, "Dutch", "nl"},           {SystemLanguage::Japanese, "Japanese", "ja"},
-    {SystemLanguage::Korean, "Korean", "ko"},         {SystemLanguage::Chinese, "Chinese", "zh"},
+    {SystemLanguage::English, "English", "en"},     {SystemLanguage::Russian, "Russian", "ru"},
+    {SystemLanguage::Spanish, "Spanish", "es"},     {SystemLanguage::Portuguese, "Portuguese", "pt"},
+    {SystemLanguage::Turkish, "Turkish", "tr"},     {SystemLanguage::German, "German", "de"},
+    {SystemLanguage::Italian, "Italian", "it"},     {SystemLanguage::French, "French", "fr"},
+    {SystemLanguage::Ukrainian, "Ukrainian", "uk"}, {SystemLanguage::Polish, "Polish", "pl"},
+    {SystemLanguage::Dutch, "Dutch", "nl"},         {SystemLanguage::Japanese, "Japanese", "ja"},
+    {SystemLanguage::Korean, "Korean", "ko"},       {SystemLanguage::Chinese, "Chinese", "zh"},
     {SystemLanguage::Arabic, "Arabic", "ar"},
 };
 

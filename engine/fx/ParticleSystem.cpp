@@ -14,7 +14,9 @@ constexpr Vector3 kGravity{0, -9.81f, 0};
 constexpr int kMaxCyclesPerStep = 1000;  // a huge step on a tiny looping cycle cannot spin for ever
 }  // namespace
 
-void ParticleSystem::OnCreate() { Reserve(); }
+void ParticleSystem::OnCreate() {
+    Reserve();
+}
 
 void ParticleSystem::OnActivate() {
     FxSystem::Of(GetEngine()).particleSystems.Add(this);
@@ -24,7 +26,9 @@ void ParticleSystem::OnActivate() {
     }
 }
 
-void ParticleSystem::OnDeactivate() { FxSystem::Of(GetEngine()).particleSystems.Remove(this); }
+void ParticleSystem::OnDeactivate() {
+    FxSystem::Of(GetEngine()).particleSystems.Remove(this);
+}
 
 void ParticleSystem::Reserve() {
     size_t n = static_cast<size_t>(std::max(0, maxParticles));
@@ -71,7 +75,8 @@ void ParticleSystem::Clear(bool withChildren) {
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
     bool alive = false;
-    ForFamily(*this, withChildren, [&alive](const ParticleSystem& p) { alive = alive || p.playing || p.count > 0; });
+    ForFamily(*this, withChildren,
+              [&alive](const ParticleSystem& p) { alive = alive || p.playing || p.count > 0; });
     return alive;
 }
 
@@ -96,7 +101,8 @@ void ParticleSystem::EmitOne() {
     Random& rnd = GetEngine().GetRandom();
     Vector3 pos, dir{0, 0, 1};
     switch (shape) {
-        case ParticleShape::Point: break;
+        case ParticleShape::Point:
+            break;
         case ParticleShape::Sphere: {
             // A uniform direction, at a uniform depth inside the sphere.
             float z = rnd.Range(-1.0f, 1.0f), a = rnd.Range(0.0f, 2 * Pi), r = std::sqrt(1 - z * z);

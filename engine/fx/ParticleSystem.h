@@ -20,7 +20,9 @@ struct ParticleBurst {
     GRAVELIN_RECORD(ParticleBurst)
     float time = 0;
     int count = 30;
-    static void Reflect(TypeBuilder<ParticleBurst>& t) { t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
+    static void Reflect(TypeBuilder<ParticleBurst>& t) {
+        t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+    }
 };
 
 class ParticleSystem : public Component {

@@ -7,11 +7,17 @@
 
 namespace Gv {
 
-void TrailRenderer::OnCreate() { Reserve(); }
+void TrailRenderer::OnCreate() {
+    Reserve();
+}
 
-void TrailRenderer::OnActivate() { FxSystem::Of(GetEngine()).trails.Add(this); }
+void TrailRenderer::OnActivate() {
+    FxSystem::Of(GetEngine()).trails.Add(this);
+}
 
-void TrailRenderer::OnDeactivate() { FxSystem::Of(GetEngine()).trails.Remove(this); }
+void TrailRenderer::OnDeactivate() {
+    FxSystem::Of(GetEngine()).trails.Remove(this);
+}
 
 void TrailRenderer::Reserve() {
     size_t n = static_cast<size_t>(std::max(2, maxPoints));
@@ -20,7 +26,9 @@ void TrailRenderer::Reserve() {
     first = count = 0;
 }
 
-void TrailRenderer::Clear() { first = count = 0; }
+void TrailRenderer::Clear() {
+    first = count = 0;
+}
 
 Vector3 TrailRenderer::GetPosition(int index) const {
     if (index < 0 || index >= count) return {};
@@ -36,7 +44,8 @@ void TrailRenderer::Simulate(float deltaTime) {
     }
     if (!emitting) return;
     Vector3 here = Object().Position();
-    if (count > 0 && (here - At(count - 1).position).SqrMagnitude() < minVertexDistance * minVertexDistance) return;
+    if (count > 0 && (here - At(count - 1).position).SqrMagnitude() < minVertexDistance * minVertexDistance)
+        return;
     if (count == static_cast<int>(ring.size())) {  // full: the oldest point makes room
         first = (first + 1) % count;
         --count;
@@ -52,7 +61,8 @@ void TrailRenderer::Draw(DrawQueue& queue) const {
     queue.BeginRibbon();
     auto add = [&](Vector3 p, float age) {
         float u = time > 0 ? Mathf::Clamp01(age / time) : 1.0f;
-        queue.ribbonPoints.push_back({p, Mathf::Lerp(startWidth, endWidth, u), Color::Lerp(startColor, endColor, u)});
+        queue.ribbonPoints.push_back(
+            {p, Mathf::Lerp(startWidth, endWidth, u), Color::Lerp(startColor, endColor, u)});
     };
     for (int i = 0; i < count; ++i) add(At(i).position, clock - At(i).birth);
     if (headIsNew) add(head, 0);

@@ -58,7 +58,9 @@ private:
         Vector3 position;
         float birth;  // trail clock, seconds
     };
-    const Point& At(int index) const { return ring[static_cast<size_t>((first + index) % static_cast<int>(ring.size()))]; }
+    const Point& At(int index) const {
+        return ring[static_cast<size_t>((first + index) % static_cast<int>(ring.size()))];
+    }
     void Reserve();
 
     std::vector<Point> ring;

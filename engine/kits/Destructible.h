@@ -29,7 +29,9 @@ public:
     Handle<SceneObject> debris;
 
     static void Reflect(TypeBuilder<Destructible>& t) {
-        t.Field("hitPoints", &Destructible::hitPoints).Field("intact", &Destructible::intact).Field("debris", &Destructible::debris);
+        t.Field("hitPoints", &Destructible::hitPoints)
+            .Field("intact", &Destructible::intact)
+            .Field("debris", &Destructible::debris);
     }
 
     /// Raised once, when the hit points are used up, after the debris is in place.

@@ -26,8 +26,12 @@ constexpr float ArriveDistance = 0.05f;
 constexpr float MovedTolerance = 1e-3f;
 constexpr float GridRadiusScale = 2.0f;
 
-const float* Ptr(const Vector3& v) { return &v.x; }
-Vector3 Vec(const float* p) { return {p[0], p[1], p[2]}; }
+const float* Ptr(const Vector3& v) {
+    return &v.x;
+}
+Vector3 Vec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 // The twelve triangles of a box from its corners (bit 0: +x, bit 1: +y, bit 2: +z), wound so that
 // (v1−v0)×(v2−v0) points out of the box, as Recast wants for upward faces.
@@ -66,7 +70,9 @@ void SetAvoidanceLevels(dtCrowd& crowd) {
 
 }  // namespace
 
-NavMesh::NavMesh(Engine& engine) : engine(engine) { engine.AddSystem(Phase::Simulation, this); }
+NavMesh::NavMesh(Engine& engine) : engine(engine) {
+    engine.AddSystem(Phase::Simulation, this);
+}
 
 NavMesh::~NavMesh() {
     engine.RemoveSystem(Phase::Simulation, this);
@@ -128,7 +134,9 @@ void NavMesh::RemoveAgent(NavMeshAgent* agent) {
     agent->registryIndex = -1;
 }
 
-int NavMesh::CrowdAgentCount() const { return crowdCount; }
+int NavMesh::CrowdAgentCount() const {
+    return crowdCount;
+}
 
 void NavMesh::DestroyMesh() {
     for (auto* a : agents) {
@@ -164,8 +172,10 @@ bool NavMesh::Build() {
     }
     if (walkableSources == 0) {
         failureReported = true;
-        log.Error("Navigation: the level has no walkable ground (no active NavMeshSource with area Walkable, " +
-                  std::to_string(sources.size()) + " obstacle source(s)); navigation agents will stay where they are");
+        log.Error(
+            "Navigation: the level has no walkable ground (no active NavMeshSource with area Walkable, " +
+            std::to_string(sources.size()) +
+            " obstacle source(s)); navigation agents will stay where they are");
         return false;
     }
 
@@ -227,7 +237,8 @@ bool NavMesh::NearestPoint(Vector3 point, Vector3& onMesh) const {
     Vector3 reach;
     for (int i = 0; i < 3; ++i)
         (&reach.x)[i] = std::max(std::fabs((&point.x)[i] - (&boundsMin.x)[i]),
-                                 std::fabs((&point.x)[i] - (&boundsMax.x)[i])) + 1.0f;
+                                 std::fabs((&point.x)[i] - (&boundsMax.x)[i])) +
+                        1.0f;
     return NearestPoint(point, reach, onMesh);
 }
 
@@ -236,7 +247,8 @@ bool NavMesh::NearestPoint(Vector3 point, Vector3 halfExtents, Vector3& onMesh) 
     dtQueryFilter filter;
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(navQuery->findNearestPoly(Ptr(point), Ptr(halfExtents), &filter, &ref, nearest)) || !ref)
+    if (dtStatusFailed(navQuery->findNearestPoly(Ptr(point), Ptr(halfExtents), &filter, &ref, nearest)) ||
+        !ref)
         return false;
     onMesh = Vec(nearest);
     return true;
@@ -253,8 +265,9 @@ bool NavMesh::Enter(NavMeshAgent& a) {
         a.placementFailed = true;
         if (!a.offMeshReported) {
             a.offMeshReported = true;
-            engine.GetLog().Warning("Navigation: agent '" + a.Object().Name() + "' at (" + std::to_string(pos.x) +
-                                    ", " + std::to_string(pos.y) + ", " + std::to_string(pos.z) +
+            engine.GetLog().Warning("Navigation: agent '" + a.Object().Name() + "' at (" +
+                                    std::to_string(pos.x) + ", " + std::to_string(pos.y) + ", " +
+                                    std::to_string(pos.z) +
                                     ") is not on the navigation mesh; it waits until it is warped onto it");
         }
         return false;
@@ -310,16 +323,19 @@ void NavMesh::Request(NavMeshAgent& a) {
     dtPolyRef ref = 0;
     float nearest[3];
     Vector3 near{2.0f, 4.0f, 2.0f};
-    if (dtStatusFailed(navQuery->findNearestPoly(Ptr(a.destination), Ptr(near), &filter, &ref, nearest)) || !ref) {
+    if (dtStatusFailed(navQuery->findNearestPoly(Ptr(a.destination), Ptr(near), &filter, &ref, nearest)) ||
+        !ref) {
         // Far off the mesh: search the whole mesh for the closest point.
         Vector3 p;
-        if (NearestPoint(a.destination, p)) navQuery->findNearestPoly(Ptr(p), Ptr(near), &filter, &ref, nearest);
+        if (NearestPoint(a.destination, p))
+            navQuery->findNearestPoly(Ptr(p), Ptr(near), &filter, &ref, nearest);
     }
     if (!ref || !crowd->requestMoveTarget(a.crowdIndex, ref, nearest)) {
         crowd->resetMoveTarget(a.crowdIndex);
         a.wantsDestination = a.hasPath = false;
         a.remainingDistance = 0;
-        engine.GetLog().Warning("Navigation: agent '" + a.Object().Name() + "' found no way towards its destination");
+        engine.GetLog().Warning("Navigation: agent '" + a.Object().Name() +
+                                "' found no way towards its destination");
         return;
     }
     a.destination = Vec(nearest);
@@ -345,7 +361,8 @@ void NavMesh::Run(Engine&) {
     if (crowdCount + waiting > crowdCapacity) CreateCrowd(std::max(crowdCapacity * 2, crowdCount + waiting));
     for (auto* a : agents) {
         if (a->crowdIndex < 0) {
-            if (!a->placementFailed || Vector3::Distance(a->Object().Position(), a->lastWritten) > MovedTolerance)
+            if (!a->placementFailed ||
+                Vector3::Distance(a->Object().Position(), a->lastWritten) > MovedTolerance)
                 Enter(*a);
             continue;
         }
@@ -354,8 +371,8 @@ void NavMesh::Run(Engine&) {
             Enter(*a);
             continue;
         }
-        if (a->speed != a->sentSpeed || a->acceleration != a->sentAcceleration || a->radius != a->sentRadius ||
-            a->height != a->sentHeight) {
+        if (a->speed != a->sentSpeed || a->acceleration != a->sentAcceleration ||
+            a->radius != a->sentRadius || a->height != a->sentHeight) {
             dtCrowdAgentParams p = crowd->getAgent(a->crowdIndex)->params;
             CopyParams(*a, p);
             crowd->updateAgentParameters(a->crowdIndex, &p);
@@ -395,13 +412,15 @@ void NavMesh::WriteBack(NavMeshAgent& a, float dt) {
 
     if (!a.hasPath || a.stopped) return;
     switch (ca->targetState) {
-        case DT_CROWDAGENT_TARGET_VALID: break;
+        case DT_CROWDAGENT_TARGET_VALID:
+            break;
         case DT_CROWDAGENT_TARGET_FAILED:
             a.hasPath = a.wantsDestination = false;
             a.remainingDistance = 0;
             crowd->resetMoveTarget(a.crowdIndex);
             return;
-        default: return;  // the path is still being computed
+        default:
+            return;  // the path is still being computed
     }
     // Along the corners ahead; past the last known corner, straight on to the path's end.
     float remaining = 0;

@@ -27,7 +27,7 @@ struct NavMeshSettings {
     float agentRadius = 0.4f;  // walls and obstacles are kept this far from the mesh edge
     float agentMaxClimb = 0.4f;
     float agentMaxSlope = 45;
-    int maxAgents = 128;       // initial crowd capacity; the crowd grows when more agents arrive
+    int maxAgents = 128;  // initial crowd capacity; the crowd grows when more agents arrive
     /// Obstacle avoidance effort between agents: 0 (cheapest) to 3 (best). Each step up costs about
     /// 20% more crowd time with 200 agents.
     int avoidanceQuality = 0;

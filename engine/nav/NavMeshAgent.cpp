@@ -7,7 +7,9 @@
 
 namespace Gv {
 
-void NavMeshAgent::OnActivate() { NavMesh::For(GetEngine()).AddAgent(this); }
+void NavMeshAgent::OnActivate() {
+    NavMesh::For(GetEngine()).AddAgent(this);
+}
 
 void NavMeshAgent::OnDeactivate() {
     if (mesh) mesh->RemoveAgent(this);
@@ -52,7 +54,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
     Object().SetPosition(position);
     lastWritten = position;
     placementFailed = false;
-    if (!mesh) return false;  // switched off: placed when it is switched on again
+    if (!mesh) return false;           // switched off: placed when it is switched on again
     if (mesh->IsDirty()) return true;  // the mesh is rebuilt first; the agent enters on the next update
     if (!mesh->crowd) return false;
     if (crowdIndex >= 0) mesh->Leave(*this);

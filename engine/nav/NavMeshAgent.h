@@ -14,12 +14,12 @@ class NavMesh;
 class NavMeshAgent : public Component {
     GRAVELIN_COMPONENT(NavMeshAgent)
 public:
-    float speed = 3.5f;         // top speed, m/s
-    float acceleration = 8;     // m/s²
-    float angularSpeed = 360;   // turning speed towards the velocity, degrees/s
-    float radius = 0.4f;        // m, for avoiding other agents
-    float height = 1.8f;        // m
-    float stoppingDistance = 0; // the agent stops this far (m) before the end of its path
+    float speed = 3.5f;          // top speed, m/s
+    float acceleration = 8;      // m/s²
+    float angularSpeed = 360;    // turning speed towards the velocity, degrees/s
+    float radius = 0.4f;         // m, for avoiding other agents
+    float height = 1.8f;         // m
+    float stoppingDistance = 0;  // the agent stops this far (m) before the end of its path
 
     static void Reflect(TypeBuilder<NavMeshAgent>& t) {
         t.Field("speed", &NavMeshAgent::speed)
@@ -69,7 +69,7 @@ private:
     int crowdIndex = -1;
     Vector3 destination;
     Vector3 velocity;
-    Vector3 lastWritten;       // the position last written to the object, to notice outside moves
+    Vector3 lastWritten;  // the position last written to the object, to notice outside moves
     float remainingDistance = std::numeric_limits<float>::infinity();
     bool wantsDestination = false;  // a destination is set and not reached or reset
     bool requestPending = false;    // the destination still has to be sent to the crowd
@@ -77,7 +77,8 @@ private:
     bool stopped = false;
     bool offMeshReported = false;
     bool placementFailed = false;
-    bool finalApproach = false;     // near the end of the path, steering without edge avoidance   // last attempt to enter the crowd found no mesh near the object
+    bool finalApproach = false;  // near the end of the path, steering without edge avoidance   // last
+                                 // attempt to enter the crowd found no mesh near the object
     // Parameters last sent to the crowd, to notice edits of the public fields.
     float sentSpeed = 0, sentAcceleration = 0, sentRadius = 0, sentHeight = 0;
 };

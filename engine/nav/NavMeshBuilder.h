@@ -11,9 +11,9 @@ class Log;
 /// Triangles to build from: world-space vertices and, per triangle, whether it may be walked on
 /// (walkable ground faces up to the slope limit) or only blocks (obstacles, undersides).
 struct NavGeometry {
-    std::vector<float> vertices;             // x, y, z per vertex
-    std::vector<int> triangles;              // three vertex indices per triangle, normal (v1−v0)×(v2−v0)
-    std::vector<unsigned char> walkable;     // one per triangle: 1 = ground candidate, 0 = blocks only
+    std::vector<float> vertices;          // x, y, z per vertex
+    std::vector<int> triangles;           // three vertex indices per triangle, normal (v1−v0)×(v2−v0)
+    std::vector<unsigned char> walkable;  // one per triangle: 1 = ground candidate, 0 = blocks only
     int VertexCount() const { return static_cast<int>(vertices.size() / 3); }
     int TriangleCount() const { return static_cast<int>(triangles.size() / 3); }
 };

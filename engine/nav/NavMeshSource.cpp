@@ -15,7 +15,9 @@ void NavMeshSource::WorldCorners(Vector3 out[8]) const {
     }
 }
 
-void NavMeshSource::OnActivate() { NavMesh::For(GetEngine()).AddSource(this); }
+void NavMeshSource::OnActivate() {
+    NavMesh::For(GetEngine()).AddSource(this);
+}
 
 void NavMeshSource::OnDeactivate() {
     if (mesh) mesh->RemoveSource(this);

@@ -23,7 +23,9 @@ public:
     Vector3 size{1, 1, 1};
 
     static void Reflect(TypeBuilder<NavMeshSource>& t) {
-        t.Field("area", &NavMeshSource::area).Field("center", &NavMeshSource::center).Field("size", &NavMeshSource::size);
+        t.Field("area", &NavMeshSource::area)
+            .Field("center", &NavMeshSource::center)
+            .Field("size", &NavMeshSource::size);
     }
 
     /// The eight corners of the box in world space, from the object's current pose.

@@ -12,7 +12,9 @@ CharacterJoint::~CharacterJoint() {
     if (world) world->Remove(*this);
 }
 
-void CharacterJoint::OnActivate() { PhysicsWorld::Of(GetEngine()).Add(*this); }
+void CharacterJoint::OnActivate() {
+    PhysicsWorld::Of(GetEngine()).Add(*this);
+}
 
 void CharacterJoint::OnDeactivate() {
     if (world) world->Remove(*this);

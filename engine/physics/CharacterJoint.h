@@ -19,13 +19,13 @@ public:
     ~CharacterJoint() override;
 
     Handle<Rigidbody> connectedBody;
-    Vector3 anchor;                  // pivot in this object's local space
-    Vector3 axis{1, 0, 0};           // twist axis, local
-    Vector3 swingAxis{0, 1, 0};      // local
-    float lowTwistLimit = -20;       // degrees; the twist range is made symmetric (the wider side)
+    Vector3 anchor;              // pivot in this object's local space
+    Vector3 axis{1, 0, 0};       // twist axis, local
+    Vector3 swingAxis{0, 1, 0};  // local
+    float lowTwistLimit = -20;   // degrees; the twist range is made symmetric (the wider side)
     float highTwistLimit = 70;
-    float swing1Limit = 40;          // degrees of swing about swingAxis
-    float swing2Limit = 40;          // degrees about the third axis
+    float swing1Limit = 40;  // degrees of swing about swingAxis
+    float swing2Limit = 40;  // degrees about the third axis
     /// When the joint is pulled apart further than `projectionDistance`, snap this body back.
     bool enableProjection = false;
     float projectionDistance = 0.1f;

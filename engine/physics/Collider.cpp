@@ -13,8 +13,12 @@ namespace Gv {
 using namespace BulletMath;
 
 namespace {
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 Vector3 ClampToBox(Vector3 p, Vector3 lo, Vector3 hi) {
     return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
 }
@@ -22,13 +26,17 @@ Vector3 ClampToBox(Vector3 p, Vector3 lo, Vector3 hi) {
 
 Collider::Collider() = default;
 
-Collider::~Collider() { LeaveWorld(); }
+Collider::~Collider() {
+    LeaveWorld();
+}
 
 void Collider::LeaveWorld() {
     if (world) world->Remove(*this);
 }
 
-int Collider::Layer() const { return Object().Layer(); }
+int Collider::Layer() const {
+    return Object().Layer();
+}
 
 Rigidbody* Collider::AttachedRigidbody() const {
     if (!world) return nullptr;
@@ -36,9 +44,13 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return body;
 }
 
-void Collider::OnActivate() { PhysicsWorld::Of(GetEngine()).Add(*this); }
+void Collider::OnActivate() {
+    PhysicsWorld::Of(GetEngine()).Add(*this);
+}
 
-void Collider::OnDeactivate() { LeaveWorld(); }
+void Collider::OnDeactivate() {
+    LeaveWorld();
+}
 
 void Collider::Refresh() {
     if (!world) return;
@@ -58,7 +70,8 @@ Bounds Collider::GetBounds() const {
     world->SyncTransforms();
     if (!shape) return {};
     btTransform t;
-    if (own) t = own->getWorldTransform();
+    if (own)
+        t = own->getWorldTransform();
     else if (body && body->rb) {
         t = body->rb->getWorldTransform();
         if (childIndex >= 0 && body->compound) t = t * body->compound->getChildTransform(childIndex);
@@ -142,7 +155,8 @@ Vector3 CapsuleCollider::ClosestPoint(Vector3 p) const {
     float r;
     Segment(a, b, r);
     Vector3 ab = b - a;
-    float t = ab.SqrMagnitude() > 0 ? std::clamp(Vector3::Dot(p - a, ab) / ab.SqrMagnitude(), 0.0f, 1.0f) : 0.0f;
+    float t =
+        ab.SqrMagnitude() > 0 ? std::clamp(Vector3::Dot(p - a, ab) / ab.SqrMagnitude(), 0.0f, 1.0f) : 0.0f;
     Vector3 s = a + ab * t;
     Vector3 d = p - s;
     float len = d.Magnitude();
@@ -167,15 +181,16 @@ btCollisionShape* MeshCollider::BuildShape(Vector3 scale) {
     meshInterface.reset();
     if (triangles.empty() || vertices.empty()) return nullptr;
     if (triangles.size() % 3 != 0) {
-        GetEngine().GetLog().Error("MeshCollider on '" + Object().Name() + "': " + std::to_string(triangles.size()) +
+        GetEngine().GetLog().Error("MeshCollider on '" + Object().Name() +
+                                   "': " + std::to_string(triangles.size()) +
                                    " triangle indices, not a multiple of 3");
         return nullptr;
     }
     for (size_t i = 0; i < triangles.size(); ++i)
         if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= vertices.size()) {
-            GetEngine().GetLog().Error("MeshCollider on '" + Object().Name() + "': triangle index " + std::to_string(i) +
-                                       " is " + std::to_string(triangles[i]) + ", outside the " +
-                                       std::to_string(vertices.size()) + " vertices");
+            GetEngine().GetLog().Error("MeshCollider on '" + Object().Name() + "': triangle index " +
+                                       std::to_string(i) + " is " + std::to_string(triangles[i]) +
+                                       ", outside the " + std::to_string(vertices.size()) + " vertices");
             return nullptr;
         }
     scaledVertices.resize(vertices.size() * 3);

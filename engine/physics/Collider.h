@@ -55,18 +55,18 @@ protected:
 private:
     friend class PhysicsWorld;
 
-    PhysicsWorld* world = nullptr;           // set while registered
+    PhysicsWorld* world = nullptr;  // set while registered
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> own;  // static colliders, triggers and meshes: their own object
     Rigidbody* body = nullptr;               // nearest body up the chain, as last resolved
-    int childIndex = -1;                     // slot in the body's compound; -1 when it is the body's only shape
-    bool joined = false;                     // part of the body's shape (not a trigger or a mesh)
-    Vector3 pushedPosition;                  // last pose given to `own`
+    int childIndex = -1;     // slot in the body's compound; -1 when it is the body's only shape
+    bool joined = false;     // part of the body's shape (not a trigger or a mesh)
+    Vector3 pushedPosition;  // last pose given to `own`
     Quaternion pushedRotation;
     int listIndex = -1;
     int builtLayer = -1;
     uint32_t queryStamp = 0;
-    std::vector<ObjectId> touching;          // triggers: colliders inside after the last step, sorted
+    std::vector<ObjectId> touching;  // triggers: colliders inside after the last step, sorted
     bool needsBuild = true;
 };
 
@@ -77,7 +77,9 @@ public:
     Vector3 size{1, 1, 1};
 
     static void Reflect(TypeBuilder<BoxCollider>& t) {
-        t.Field("isTrigger", &BoxCollider::isTrigger).Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+        t.Field("isTrigger", &BoxCollider::isTrigger)
+            .Field("center", &BoxCollider::center)
+            .Field("size", &BoxCollider::size);
     }
     Vector3 ClosestPoint(Vector3 worldPoint) const override;
 
@@ -109,8 +111,8 @@ class CapsuleCollider : public Collider {
 public:
     Vector3 center;
     float radius = 0.5f;
-    float height = 2;  // end to end, caps included
-    int direction = 1; // axis of the capsule: 0 X, 1 Y, 2 Z
+    float height = 2;   // end to end, caps included
+    int direction = 1;  // axis of the capsule: 0 X, 1 Y, 2 Z
 
     static void Reflect(TypeBuilder<CapsuleCollider>& t) {
         t.Field("isTrigger", &CapsuleCollider::isTrigger)

@@ -33,9 +33,9 @@ struct Bounds {
 
 /// One hit of a ray cast or a shape sweep. Holds handles: it may be kept after the collider is gone.
 struct RaycastHit {
-    Vector3 point;             // world point of contact
-    Vector3 normal;            // surface normal at the point, unit length
-    float distance = 0;        // along the cast, world units
+    Vector3 point;                // world point of contact
+    Vector3 normal;               // surface normal at the point, unit length
+    float distance = 0;           // along the cast, world units
     Handle<Collider> collider;    // reads null when there was no hit or the collider is gone
     Handle<Rigidbody> rigidbody;  // the body the collider is attached to, if any
 };

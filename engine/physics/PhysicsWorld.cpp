@@ -18,7 +18,8 @@ namespace {
 struct LibraryTimer {
     explicit LibraryTimer(PhysicsStats& s) : stats(s), start(std::chrono::steady_clock::now()) {}
     ~LibraryTimer() {
-        stats.bulletSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        stats.bulletSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     PhysicsStats& stats;
     std::chrono::steady_clock::time_point start;
@@ -44,9 +45,13 @@ public:
     }
 };
 
-bool IdLess(ObjectId a, ObjectId b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; }
+bool IdLess(ObjectId a, ObjectId b) {
+    return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+}
 
-int Group(int layer) { return static_cast<int>(1u << (layer & 31)); }
+int Group(int layer) {
+    return static_cast<int>(1u << (layer & 31));
+}
 
 // Bullet damps by (1 - d)^dt per step; our drag shrinks velocity by 1 / (1 + drag·dt) per step.
 float Damping(float drag, float dt) {
@@ -81,8 +86,8 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;   // parents before children once sorted
     std::vector<CharacterJoint*> joints;
     std::vector<std::pair<Rigidbody*, Collider*>> pairs;  // scratch of SyncStructure
-    std::vector<Collider*> group;                          // scratch of SyncStructure
-    std::vector<ObjectId> inside;                          // scratch of the trigger tests
+    std::vector<Collider*> group;                         // scratch of SyncStructure
+    std::vector<ObjectId> inside;                         // scratch of the trigger tests
     struct Entry {
         ObjectId trigger, other;
     };
@@ -113,7 +118,9 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     return engine.EmplaceService<PhysicsWorld>(engine);
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return impl->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() {
+    return impl->world;
+}
 
 void PhysicsWorld::SetGravity(Vector3 g) {
     gravity = g;
@@ -136,7 +143,9 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     syncedVersion = ~0ull;
 }
 
-bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return (matrix[a & 31] & (1u << (b & 31))) == 0; }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return (matrix[a & 31] & (1u << (b & 31))) == 0;
+}
 
 // --- registration ---------------------------------------------------------------------------
 
@@ -178,7 +187,8 @@ void PhysicsWorld::Remove(Rigidbody& b) {
         }
     auto& list = impl->bodies;
     list.erase(list.begin() + b.listIndex);
-    for (size_t i = static_cast<size_t>(b.listIndex); i < list.size(); ++i) list[i]->listIndex = static_cast<int>(i);
+    for (size_t i = static_cast<size_t>(b.listIndex); i < list.size(); ++i)
+        list[i]->listIndex = static_cast<int>(i);
     b.world = nullptr;
     b.listIndex = -1;
     structureDirty = true;
@@ -244,7 +254,8 @@ void PhysicsWorld::Build(Collider& c, Rigidbody* body) {
     c.ShapePose(c.pushedPosition, c.pushedRotation);
     o->setWorldTransform(ToBt(c.pushedPosition, c.pushedRotation));
     // Triggers pair with nothing in the broadphase: their entries come from contact tests.
-    impl->world.addCollisionObject(o, Group(c.builtLayer), c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]));
+    impl->world.addCollisionObject(o, Group(c.builtLayer),
+                                   c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]));
     if (c.isTrigger) impl->triggers.push_back(&c);
 }
 
@@ -350,7 +361,8 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     Vector3 x = j.axis.Normalized();
     if (x.SqrMagnitude() == 0) x = Vector3::Right();
     Vector3 y = j.swingAxis - x * Vector3::Dot(j.swingAxis, x);
-    if (y.SqrMagnitude() < 1e-8f) y = std::fabs(x.y) < 0.9f ? Vector3::Up() - x * x.y : Vector3::Forward() - x * x.z;
+    if (y.SqrMagnitude() < 1e-8f)
+        y = std::fabs(x.y) < 0.9f ? Vector3::Up() - x * x.y : Vector3::Forward() - x * x.z;
     y = y.Normalized();
     Vector3 z = Vector3::Cross(x, y);
     btMatrix3x3 local(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
@@ -596,9 +608,13 @@ void PhysicsWorld::Step(float dt) {
     }
     // A joint between two bodies that physics does not move has nothing to solve.
     for (CharacterJoint* j : m.joints)
-        if (j->constraint) j->constraint->setEnabled(!j->builtA->isKinematic || (j->builtB && !j->builtB->isKinematic));
+        if (j->constraint)
+            j->constraint->setEnabled(!j->builtA->isKinematic || (j->builtB && !j->builtB->isKinematic));
 
-    { LibraryTimer timer(stats); m.world.stepSimulation(dt, 0, dt); }
+    {
+        LibraryTimer timer(stats);
+        m.world.stepSimulation(dt, 0, dt);
+    }
 
     for (CharacterJoint* j : m.joints) {
         if (!j->enableProjection || !j->constraint || j->builtA->isKinematic) continue;
@@ -624,7 +640,8 @@ void PhysicsWorld::Step(float dt) {
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0) return 0;
             bool first = w0->getCollisionObject() == trigger->own.get();
-            Collider* c = ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
+            Collider* c =
+                ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
             if (!c || c == trigger || c->isTrigger || !c->world || c->queryStamp == stamp) return 0;
             if (!(world->matrix[trigger->Layer() & 31] & (1u << (c->Layer() & 31)))) return 0;
             c->queryStamp = stamp;
@@ -639,10 +656,14 @@ void PhysicsWorld::Step(float dt) {
         test.stamp = ++m.stamp;
         test.inside = &m.inside;
         m.inside.clear();
-        { LibraryTimer timer(stats); m.world.contactTest(t->own.get(), test); }
+        {
+            LibraryTimer timer(stats);
+            m.world.contactTest(t->own.get(), test);
+        }
         std::sort(m.inside.begin(), m.inside.end(), IdLess);
         for (ObjectId id : m.inside)
-            if (!std::binary_search(t->touching.begin(), t->touching.end(), id, IdLess)) m.entries.push_back({t->Id(), id});
+            if (!std::binary_search(t->touching.begin(), t->touching.end(), id, IdLess))
+                m.entries.push_back({t->Id(), id});
         t->touching.assign(m.inside.begin(), m.inside.end());
     }
 }
@@ -673,7 +694,8 @@ void PhysicsWorld::SendEnter(ObjectId receiver, ObjectId other) {
     if (bodyObject && bodyObject != own) {
         r = static_cast<Collider*>(HandleTable::Resolve(receiver));
         o = static_cast<Collider*>(HandleTable::Resolve(other));
-        if (r && o && r->world && o->world && r->body && &r->body->Object() == bodyObject) bodyObject->SendTriggerEnter(*o);
+        if (r && o && r->world && o->world && r->body && &r->body->Object() == bodyObject)
+            bodyObject->SendTriggerEnter(*o);
     }
 }
 
@@ -717,8 +739,8 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
 }
 }  // namespace
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                           QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggerInteraction triggers) {
     hit = {};
     Vector3 d = direction.Normalized();
     float len = std::min(maxDistance, DefaultMaxDistance);
@@ -732,26 +754,32 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
         btVector3 normal;
         bool needsCollision(btBroadphaseProxy*) const override { return true; }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            Collider* c = ColliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-            if (!Accept(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            Collider* c = ColliderOf(r.m_collisionObject,
+                                     r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!Accept(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             best = c;
-            normal = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            normal = normalInWorld ? r.m_hitNormalLocal
+                                   : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             return m_closestHitFraction;
         }
     } cb;
     cb.mask = layerMask;
     cb.triggers = HitTriggers(triggers);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
-    { LibraryTimer timer(stats); impl->world.rayTest(from, to, cb); }
+    {
+        LibraryTimer timer(stats);
+        impl->world.rayTest(from, to, cb);
+    }
     if (!cb.best) return false;
     hit = MakeHit(cb.best, from.lerp(to, cb.m_closestHitFraction), cb.normal, cb.m_closestHitFraction * len);
     return true;
 }
 
-int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits, float maxDistance,
-                             uint32_t layerMask, QueryTriggerInteraction triggers) {
+int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
+                             float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
     hits.clear();
     Vector3 d = direction.Normalized();
     float len = std::min(maxDistance, DefaultMaxDistance);
@@ -766,9 +794,12 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
         std::vector<RaycastHit>* hits;
         bool needsCollision(btBroadphaseProxy*) const override { return true; }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-            Collider* c = ColliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            Collider* c = ColliderOf(r.m_collisionObject,
+                                     r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
             if (!Accept(c, mask, triggers)) return m_closestHitFraction;
-            btVector3 n = normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n = normalInWorld
+                              ? r.m_hitNormalLocal
+                              : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             RaycastHit h = MakeHit(c, from.lerp(to, r.m_hitFraction), n, r.m_hitFraction * len);
             for (RaycastHit& old : *hits)  // one hit per collider (a mesh reports each triangle)
                 if (old.collider == h.collider) {
@@ -786,8 +817,12 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + d * len);
     cb.hits = &hits;
-    { LibraryTimer timer(stats); impl->world.rayTest(cb.from, cb.to, cb); }
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    {
+        LibraryTimer timer(stats);
+        impl->world.rayTest(cb.from, cb.to, cb);
+    }
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return static_cast<int>(hits.size());
 }
 
@@ -811,12 +846,16 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
             return o != skipA && o != skipB;
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-            Collider* c = ColliderOf(r.m_hitCollisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-            if (!Accept(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            Collider* c = ColliderOf(r.m_hitCollisionObject,
+                                     r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+            if (!Accept(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
+                return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             best = c;
             point = r.m_hitPointLocal;  // Bullet gives the world point here
-            normal = normalInWorld ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            normal = normalInWorld
+                         ? r.m_hitNormalLocal
+                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             return m_closestHitFraction;
         }
     } cb;
@@ -857,7 +896,8 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0) return 0;
             bool first = w0->getCollisionObject() == self;
-            Collider* c = ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
+            Collider* c =
+                ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
             if (!Accept(c, mask, triggers) || c->queryStamp == stamp) return 0;
             c->queryStamp = stamp;
             out->emplace_back(c);
@@ -869,7 +909,10 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
     cb.triggers = HitTriggers(triggers);
     cb.stamp = ++m.stamp;
     cb.out = &results;
-    { LibraryTimer timer(stats); m.world.contactTest(&m.queryObject, cb); }
+    {
+        LibraryTimer timer(stats);
+        m.world.contactTest(&m.queryObject, cb);
+    }
     return static_cast<int>(results.size());
 }
 

@@ -124,7 +124,8 @@ private:
     static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
     static bool Accept(const Collider* c, uint32_t layerMask, bool triggers);
     bool HitTriggers(QueryTriggerInteraction q) const {
-        return q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers : q == QueryTriggerInteraction::Collide;
+        return q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
+                                                       : q == QueryTriggerInteraction::Collide;
     }
     static void SendEnter(ObjectId receiver, ObjectId other);
 

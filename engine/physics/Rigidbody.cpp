@@ -17,7 +17,9 @@ Rigidbody::~Rigidbody() {
     if (world) world->Remove(*this);
 }
 
-void Rigidbody::OnActivate() { PhysicsWorld::Of(GetEngine()).Add(*this); }
+void Rigidbody::OnActivate() {
+    PhysicsWorld::Of(GetEngine()).Add(*this);
+}
 
 void Rigidbody::OnDeactivate() {
     if (world) world->Remove(*this);
@@ -97,10 +99,18 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     b->activate(true);
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * std::max(mass, 1e-3f)); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(f * std::max(mass, 1e-3f)); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f * std::max(mass, 1e-3f));
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(f * std::max(mass, 1e-3f));
+            break;
     }
 }
 
@@ -112,10 +122,18 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
     btVector3 f = ToBt(force);
     btVector3 arm = ToBt(worldPoint) - b->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: b->applyForce(f, arm); break;
-        case ForceMode::Acceleration: b->applyForce(f * std::max(mass, 1e-3f), arm); break;
-        case ForceMode::Impulse: b->applyImpulse(f, arm); break;
-        case ForceMode::VelocityChange: b->applyImpulse(f * std::max(mass, 1e-3f), arm); break;
+        case ForceMode::Force:
+            b->applyForce(f, arm);
+            break;
+        case ForceMode::Acceleration:
+            b->applyForce(f * std::max(mass, 1e-3f), arm);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(f, arm);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(f * std::max(mass, 1e-3f), arm);
+            break;
     }
 }
 
@@ -126,11 +144,14 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     btVector3 t = ToBt(torque);
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange)
         t = b->getInvInertiaTensorWorld().inverse() * t;  // mass ignored: scale by the inertia
-    if (mode == ForceMode::Force || mode == ForceMode::Acceleration) b->applyTorque(t);
-    else b->applyTorqueImpulse(t);
+    if (mode == ForceMode::Force || mode == ForceMode::Acceleration)
+        b->applyTorque(t);
+    else
+        b->applyTorqueImpulse(t);
 }
 
-void Rigidbody::AddExplosionForce(float force, Vector3 center, float radius, float upwardsModifier, ForceMode mode) {
+void Rigidbody::AddExplosionForce(float force, Vector3 center, float radius, float upwardsModifier,
+                                  ForceMode mode) {
     btRigidBody* b = isKinematic ? nullptr : Live();
     if (!b) return;
     world->SyncTransforms();
@@ -162,9 +183,13 @@ void Rigidbody::AddExplosionForce(float force, Vector3 center, float radius, flo
     AddForceAtPosition(dir * (force * scale), nearest, mode);
 }
 
-void Rigidbody::MovePosition(Vector3 position) { Object().SetPosition(position); }
+void Rigidbody::MovePosition(Vector3 position) {
+    Object().SetPosition(position);
+}
 
-void Rigidbody::MoveRotation(Quaternion rotation) { Object().SetRotation(rotation); }
+void Rigidbody::MoveRotation(Quaternion rotation) {
+    Object().SetRotation(rotation);
+}
 
 void Rigidbody::Sleep() {
     btRigidBody* b = isKinematic ? nullptr : Live();

@@ -21,8 +21,8 @@ public:
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass = 1;          // kg
-    float drag = 0;          // linear: velocity shrinks by 1 / (1 + drag · step) each step
+    float mass = 1;  // kg
+    float drag = 0;  // linear: velocity shrinks by 1 / (1 + drag · step) each step
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
@@ -90,17 +90,17 @@ private:
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;  // several colliders; a single one is used directly
-    Collider* single = nullptr;                  // the one collider when there is no compound
+    Collider* single = nullptr;                 // the one collider when there is no compound
     int colliderCount = 0;
-    Vector3 centerPosition;     // Bullet body origin in the object frame (single collider's centre)
+    Vector3 centerPosition;  // Bullet body origin in the object frame (single collider's centre)
     Quaternion centerRotation;
-    Vector3 keptVelocity;       // carried across a rebuild of the Bullet body
+    Vector3 keptVelocity;  // carried across a rebuild of the Bullet body
     Vector3 keptAngularVelocity;
-    Vector3 writtenPosition;    // the object's pose as last written or pushed
+    Vector3 writtenPosition;  // the object's pose as last written or pushed
     Quaternion writtenRotation;
     int listIndex = -1;
     int builtLayer = -1;
-    int depth = 0;              // hierarchy depth: parents are written back before children
+    int depth = 0;  // hierarchy depth: parents are written back before children
     bool needsBuild = true;
 };
 

@@ -8,19 +8,26 @@
 namespace Gv {
 
 namespace {
-uint64_t Key(ObjectId id) { return (static_cast<uint64_t>(id.generation) << 32) | id.index; }
+uint64_t Key(ObjectId id) {
+    return (static_cast<uint64_t>(id.generation) << 32) | id.index;
+}
 }  // namespace
 
-ObjectPool::ObjectPool(Engine& e) : engine(e) { engine.AddSystem(Phase::Update, this); }
+ObjectPool::ObjectPool(Engine& e) : engine(e) {
+    engine.AddSystem(Phase::Update, this);
+}
 
-ObjectPool::~ObjectPool() { engine.RemoveSystem(Phase::Update, this); }
+ObjectPool::~ObjectPool() {
+    engine.RemoveSystem(Phase::Update, this);
+}
 
 ObjectPool& ObjectPool::Of(Engine& e) {
     if (auto* p = e.Get<ObjectPool>()) return *p;
     return e.EmplaceService<ObjectPool>(e);
 }
 
-SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Quaternion rotation, SceneObject* parent) {
+SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Quaternion rotation,
+                               SceneObject* parent) {
     Kept& k = kept[Key(original.Id())];
     auto& list = k.list;
     while (!list.empty()) {

@@ -29,7 +29,8 @@ public:
 
     /// A switched-on copy of `original` at a world pose (under `parent` when given): a kept one when
     /// there is one, else a new copy. Its activation hooks have run when it returns.
-    SceneObject* Spawn(const SceneObject& original, Vector3 position, Quaternion rotation, SceneObject* parent = nullptr);
+    SceneObject* Spawn(const SceneObject& original, Vector3 position, Quaternion rotation,
+                       SceneObject* parent = nullptr);
     /// Switches the object off and keeps it for reuse; an object not from the pool is destroyed.
     void Despawn(SceneObject* object);
     /// The same after `delay` seconds of game time (an earlier request for the object is replaced).

@@ -31,8 +31,8 @@ Matrix4x4 Camera::ViewMatrix() const {
 Matrix4x4 Camera::ProjectionMatrix() const {
     float a = Aspect();
     if (orthographic)
-        return Matrix4x4::Orthographic(-orthographicSize * a, orthographicSize * a, -orthographicSize, orthographicSize,
-                                       nearClipPlane, farClipPlane);
+        return Matrix4x4::Orthographic(-orthographicSize * a, orthographicSize * a, -orthographicSize,
+                                       orthographicSize, nearClipPlane, farClipPlane);
     return Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
 }
 
@@ -43,7 +43,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     float w = orthographic ? 1.0f : clip.w;
     if (std::fabs(w) < 1e-7f) w = 1e-7f;
     float nx = clip.x / w, ny = clip.y / w;
-    return {(nx * 0.5f + 0.5f) * static_cast<float>(s.width), (ny * 0.5f + 0.5f) * static_cast<float>(s.height), view.z};
+    return {(nx * 0.5f + 0.5f) * static_cast<float>(s.width),
+            (ny * 0.5f + 0.5f) * static_cast<float>(s.height), view.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
@@ -69,7 +70,9 @@ Ray Camera::ScreenPointToRay(Vector2 p) const {
     return {Object().Position() + dir * nearClipPlane, dir};
 }
 
-void Camera::OnActivate() { List(GetEngine()).cameras.push_back(this); }
+void Camera::OnActivate() {
+    List(GetEngine()).cameras.push_back(this);
+}
 
 void Camera::OnDeactivate() {
     auto& v = List(GetEngine()).cameras;
@@ -83,6 +86,8 @@ Camera* Camera::Main(Engine& engine) {
     return best;
 }
 
-const std::vector<Camera*>& Camera::All(Engine& engine) { return List(engine).cameras; }
+const std::vector<Camera*>& Camera::All(Engine& engine) {
+    return List(engine).cameras;
+}
 
 }  // namespace Gv

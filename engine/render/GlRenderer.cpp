@@ -209,11 +209,14 @@ struct DynamicBatch {
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                              reinterpret_cast<void*>(offsetof(ColorVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                              reinterpret_cast<void*>(offsetof(ColorVertex, uv)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex), reinterpret_cast<void*>(offsetof(ColorVertex, color)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ColorVertex),
+                              reinterpret_cast<void*>(offsetof(ColorVertex, color)));
         glBindVertexArray(0);
     }
     void Destroy() {
@@ -276,11 +279,13 @@ public:
         if (depthBits > 0) {
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorage(GL_RENDERBUFFER, depthBits > 24 ? GL_DEPTH_COMPONENT32 : GL_DEPTH_COMPONENT24, w, h);
+            glRenderbufferStorage(GL_RENDERBUFFER,
+                                  depthBits > 24 ? GL_DEPTH_COMPONENT32 : GL_DEPTH_COMPONENT24, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            throw std::runtime_error("render target of " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+            throw std::runtime_error("render target of " + std::to_string(w) + "x" + std::to_string(h) +
+                                     " is incomplete");
     }
     ~GlTarget() override {
         glDeleteFramebuffers(1, &fbo);
@@ -290,9 +295,13 @@ public:
     GLuint fbo = 0, color = 0, depth = 0;
 };
 
-GLuint FboOf(RenderTarget* t) { return t ? static_cast<GlTarget*>(t)->fbo : 0; }
+GLuint FboOf(RenderTarget* t) {
+    return t ? static_cast<GlTarget*>(t)->fbo : 0;
+}
 
-void StoreColumns(const Matrix4x4& m, float* out) { std::memcpy(out, m.Data(), sizeof(float) * 16); }
+void StoreColumns(const Matrix4x4& m, float* out) {
+    std::memcpy(out, m.Data(), sizeof(float) * 16);
+}
 
 }  // namespace
 
@@ -408,9 +417,11 @@ struct GlRenderer::Impl {
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
         g.indexCount = static_cast<GLsizei>(m.indices.size());
         const GLsizei stride = 8 * sizeof(float);
         glEnableVertexAttribArray(0);
@@ -436,8 +447,8 @@ struct GlRenderer::Impl {
         if (fresh || t.version != image->version || t.width != image->width || t.height != image->height ||
             t.mipmaps != mipmaps) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         image->pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, image->pixels.data());
             if (mipmaps || filter == FilterMode::Trilinear) glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -450,7 +461,7 @@ struct GlRenderer::Impl {
         if (fresh || t.filter != filter) {
             bool mip = mipmaps || filter == FilterMode::Trilinear;
             GLint mag = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-            GLint min = filter == FilterMode::Point ? (mip ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+            GLint min = filter == FilterMode::Point      ? (mip ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
                         : filter == FilterMode::Bilinear ? (mip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)
                                                          : GL_LINEAR_MIPMAP_LINEAR;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
@@ -490,7 +501,8 @@ struct GlRenderer::Impl {
             StoreColumns(it.renderer->Object().LocalToWorldMatrix(), instances[i].model);
             instances[i].color = it.renderer->material.color;
         }
-        DynamicBatch::Fill(GL_ARRAY_BUFFER, instanceVbo, instanceBytes, instances.data(), instances.size() * sizeof(Instance));
+        DynamicBatch::Fill(GL_ARRAY_BUFFER, instanceVbo, instanceBytes, instances.data(),
+                           instances.size() * sizeof(Instance));
 
         // Light: the first active directional light, else the default direction.
         const RenderSettings& settings = engine.Service<RenderSettings>();
@@ -524,8 +536,10 @@ struct GlRenderer::Impl {
             for (GLuint c = 0; c < 4; ++c)
                 glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                       reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
-            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + offsetof(Instance, color)));
-            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, color)));
+            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(g.count));
             ++stats.drawCalls;
             stats.instances += static_cast<int>(g.count);
             if (blend) {
@@ -554,7 +568,8 @@ struct GlRenderer::Impl {
             if (end > q.ribbonPoints.size() || end < begin + 2) continue;
             for (size_t i = begin; i < end; ++i) {
                 const RibbonPoint& p = q.ribbonPoints[i];
-                Vector3 along = q.ribbonPoints[std::min(i + 1, end - 1)].position - q.ribbonPoints[i > begin ? i - 1 : begin].position;
+                Vector3 along = q.ribbonPoints[std::min(i + 1, end - 1)].position -
+                                q.ribbonPoints[i > begin ? i - 1 : begin].position;
                 Vector3 side = Vector3::Cross(along, camPos - p.position).Normalized() * (p.width * 0.5f);
                 float t = static_cast<float>(i - begin) / static_cast<float>(end - begin - 1);
                 auto base = static_cast<uint32_t>(ribbons.vertices.size());
@@ -585,13 +600,15 @@ struct GlRenderer::Impl {
         if (!ribbons.indices.empty()) {
             glUniform1i(colorMode, 3);
             ribbons.Upload();
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ribbons.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ribbons.indices.size()), GL_UNSIGNED_INT,
+                           nullptr);
             ++stats.drawCalls;
         }
         if (!billboards.indices.empty()) {
             glUniform1i(colorMode, 1);
             billboards.Upload();
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(billboards.indices.size()), GL_UNSIGNED_INT, nullptr);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(billboards.indices.size()), GL_UNSIGNED_INT,
+                           nullptr);
             ++stats.drawCalls;
             stats.billboards = static_cast<int>(q.billboards.size());
         }
@@ -615,7 +632,8 @@ struct GlRenderer::Impl {
         }
         ui.Upload();
         // Screen pixels (origin bottom left) to clip space.
-        Matrix4x4 pixels = Matrix4x4::Orthographic(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
+        Matrix4x4 pixels =
+            Matrix4x4::Orthographic(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
         glUseProgram(color.id);
         glUniformMatrix4fv(colorViewProj, 1, GL_FALSE, pixels.Data());
         glUniform1i(colorTexture, 0);
@@ -630,7 +648,8 @@ struct GlRenderer::Impl {
             if (clip) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(static_cast<GLint>(std::floor(b.clip.x)), static_cast<GLint>(std::floor(b.clip.y)),
-                          static_cast<GLsizei>(std::ceil(b.clip.width)), static_cast<GLsizei>(std::ceil(b.clip.height)));
+                          static_cast<GLsizei>(std::ceil(b.clip.width)),
+                          static_cast<GLsizei>(std::ceil(b.clip.height)));
             }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
@@ -710,7 +729,8 @@ void GlRenderer::ReadPixels(Rect source, Image& destination, int destX, int dest
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(sx, sy, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buf.data());
     for (int y = 0; y < h; ++y)
-        std::memcpy(&destination.At(destX, destY + y), &buf[static_cast<size_t>(y) * w], static_cast<size_t>(w) * sizeof(Color32));
+        std::memcpy(&destination.At(destX, destY + y), &buf[static_cast<size_t>(y) * w],
+                    static_cast<size_t>(w) * sizeof(Color32));
     destination.Touch();
 }
 

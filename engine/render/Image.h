@@ -26,7 +26,8 @@ struct Image {
     uint32_t version = NextImageVersion();
 
     Image() = default;
-    Image(int w, int h, Color32 fill = {0, 0, 0, 0}) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    Image(int w, int h, Color32 fill = {0, 0, 0, 0})
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
     Color32& At(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
     Color32 At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     void Touch() { version = NextImageVersion(); }

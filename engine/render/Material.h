@@ -28,7 +28,9 @@ public:
     explicit Material(const Shader& s) : shader(s.name) {}
 
     static void Reflect(TypeBuilder<Material>& t) {
-        t.Field("shader", &Material::shader).Field("color", &Material::color).Field("texture", &Material::texture);
+        t.Field("shader", &Material::shader)
+            .Field("color", &Material::color)
+            .Field("texture", &Material::texture);
     }
 
     /// The shader `shader` names, or null. A look-up by name: callers keep the result.

@@ -153,12 +153,18 @@ std::shared_ptr<Mesh> Mesh::BuiltIn(const std::string& name) {
     static std::map<std::string, std::shared_ptr<Mesh>> shapes;
     if (auto it = shapes.find(name); it != shapes.end()) return it->second;
     std::shared_ptr<Mesh> m;
-    if (name == "Box") m = Box();
-    else if (name == "Sphere") m = Sphere();
-    else if (name == "Capsule") m = Capsule();
-    else if (name == "Cylinder") m = Cylinder();
-    else if (name == "Plane") m = Plane();
-    else if (name == "Quad") m = Quad();
+    if (name == "Box")
+        m = Box();
+    else if (name == "Sphere")
+        m = Sphere();
+    else if (name == "Capsule")
+        m = Capsule();
+    else if (name == "Cylinder")
+        m = Cylinder();
+    else if (name == "Plane")
+        m = Plane();
+    else if (name == "Quad")
+        m = Quad();
     if (m) shapes[name] = m;
     return m;
 }
@@ -166,13 +172,17 @@ std::shared_ptr<Mesh> Mesh::BuiltIn(const std::string& name) {
 bool Mesh::Validate(std::string& error) {
     size_t n = positions.size();
     if (n == 0) return error = "the mesh has no positions", false;
-    if (indices.size() % 3 != 0) return error = "\"triangles\" holds " + std::to_string(indices.size()) + " indices, not a multiple of 3", false;
+    if (indices.size() % 3 != 0)
+        return error =
+                   "\"triangles\" holds " + std::to_string(indices.size()) + " indices, not a multiple of 3",
+               false;
     for (size_t i = 0; i < indices.size(); ++i)
         if (indices[i] >= n)
             return error = "\"triangles\"[" + std::to_string(i) + "] is " + std::to_string(indices[i]) +
                            ", past the last of " + std::to_string(n) + " positions",
                    false;
-    if (!normals.empty() && normals.size() != n) return error = "\"normals\" must have one entry per position", false;
+    if (!normals.empty() && normals.size() != n)
+        return error = "\"normals\" must have one entry per position", false;
     if (!uvs.empty() && uvs.size() != n) return error = "\"uvs\" must have one entry per position", false;
     if (uvs.empty()) uvs.assign(n, Vector2{});
     if (normals.empty()) {
@@ -203,7 +213,8 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(Resources& r, const std::string& path, std
                 return;
             }
             for (const auto& p : j.at(key)) {
-                if (!p.is_array() || p.size() != 3) throw std::runtime_error(std::string("\"") + key + "\" entries must be [x, y, z]");
+                if (!p.is_array() || p.size() != 3)
+                    throw std::runtime_error(std::string("\"") + key + "\" entries must be [x, y, z]");
                 out.push_back({p[0].get<float>(), p[1].get<float>(), p[2].get<float>()});
             }
         };
@@ -211,12 +222,14 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(Resources& r, const std::string& path, std
         vec3s("normals", m->normals, false);
         if (j.contains("uvs"))
             for (const auto& p : j.at("uvs")) {
-                if (!p.is_array() || p.size() != 2) throw std::runtime_error("\"uvs\" entries must be [u, v]");
+                if (!p.is_array() || p.size() != 2)
+                    throw std::runtime_error("\"uvs\" entries must be [u, v]");
                 m->uvs.push_back({p[0].get<float>(), p[1].get<float>()});
             }
         if (!j.contains("triangles")) throw std::runtime_error("missing \"triangles\"");
         for (const auto& i : j.at("triangles")) {
-            if (!i.is_number_integer() || i.get<long long>() < 0) throw std::runtime_error("\"triangles\" must hold non-negative integers");
+            if (!i.is_number_integer() || i.get<long long>() < 0)
+                throw std::runtime_error("\"triangles\" must hold non-negative integers");
             m->indices.push_back(i.get<uint32_t>());
         }
     } catch (const std::exception& e) {

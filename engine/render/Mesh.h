@@ -16,9 +16,9 @@ class Resources;
 struct Mesh {
     std::string name;
     std::vector<Vector3> positions;
-    std::vector<Vector3> normals;  // one per position
-    std::vector<Vector2> uvs;      // one per position
-    std::vector<uint32_t> indices; // three per triangle
+    std::vector<Vector3> normals;   // one per position
+    std::vector<Vector2> uvs;       // one per position
+    std::vector<uint32_t> indices;  // three per triangle
     /// Bumped whenever the data changes, so GPU copies know to refresh.
     uint32_t version = 0;
 

@@ -12,7 +12,9 @@ namespace {
 struct ActiveMeshRenderers {
     std::vector<MeshRenderer*> items;
 };
-std::vector<MeshRenderer*>& List(Engine& e) { return e.Service<ActiveMeshRenderers>().items; }
+std::vector<MeshRenderer*>& List(Engine& e) {
+    return e.Service<ActiveMeshRenderers>().items;
+}
 }  // namespace
 
 void MeshRenderer::SetMesh(const std::string& name) {
@@ -54,6 +56,8 @@ void MeshRenderer::OnDeactivate() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::All(Engine& engine) { return List(engine); }
+const std::vector<MeshRenderer*>& MeshRenderer::All(Engine& engine) {
+    return List(engine);
+}
 
 }  // namespace Gv

@@ -41,8 +41,10 @@ void NullRenderer::DrawTexture(Rect area, const Texture& texture, const Material
     if (!current || !texture.image || texture.image->width == 0 || texture.image->height == 0) return;
     Image& dst = static_cast<CpuTarget*>(current)->pixels;
     const Image& src = *texture.image;
-    int x0 = static_cast<int>(std::lround(area.x * dst.width)), x1 = static_cast<int>(std::lround(area.xMax() * dst.width));
-    int y0 = static_cast<int>(std::lround(area.y * dst.height)), y1 = static_cast<int>(std::lround(area.yMax() * dst.height));
+    int x0 = static_cast<int>(std::lround(area.x * dst.width)),
+        x1 = static_cast<int>(std::lround(area.xMax() * dst.width));
+    int y0 = static_cast<int>(std::lround(area.y * dst.height)),
+        y1 = static_cast<int>(std::lround(area.yMax() * dst.height));
     for (int y = std::max(y0, 0); y < std::min(y1, dst.height); ++y)
         for (int x = std::max(x0, 0); x < std::min(x1, dst.width); ++x) {
             int sx = std::min(src.width - 1, (x - x0) * src.width / std::max(x1 - x0, 1));

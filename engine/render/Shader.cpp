@@ -18,6 +18,8 @@ const Shader* Shader::Find(std::string_view name) {
     return nullptr;
 }
 
-const Shader& Shader::Standard() { return shaders[0]; }
+const Shader& Shader::Standard() {
+    return shaders[0];
+}
 
 }  // namespace Gv

@@ -12,8 +12,8 @@ void SkinnedMeshRenderer::OnCreate() {
         if (!sharedMesh)
             if (Resources* res = GetEngine().Get<Resources>()) sharedMesh = res->Load<Mesh>(mesh, &error);
         if (!sharedMesh)
-            GetEngine().GetLog().Error("SkinnedMeshRenderer on '" + Object().Name() + "': no mesh named '" + mesh +
-                                       "'" + (error.empty() ? "" : " (" + error + ")"));
+            GetEngine().GetLog().Error("SkinnedMeshRenderer on '" + Object().Name() + "': no mesh named '" +
+                                       mesh + "'" + (error.empty() ? "" : " (" + error + ")"));
     }
     for (size_t i = 0; i < boneWeights.size(); ++i) {
         const BoneWeight& w = boneWeights[i];

@@ -25,8 +25,10 @@ public:
     float weight1 = 0;
 
     static void Reflect(TypeBuilder<BoneWeight>& t) {
-        t.Field("bone0", &BoneWeight::bone0).Field("weight0", &BoneWeight::weight0)
-            .Field("bone1", &BoneWeight::bone1).Field("weight1", &BoneWeight::weight1);
+        t.Field("bone0", &BoneWeight::bone0)
+            .Field("weight0", &BoneWeight::weight0)
+            .Field("bone1", &BoneWeight::bone1)
+            .Field("weight1", &BoneWeight::weight1);
     }
 };
 

@@ -24,7 +24,8 @@ struct Sprite {
 
     /// The whole of "<path>.png" as one sprite. An optional "<path>.sprite.json" next to it sets
     /// {"pivot": [x, y], "border": [l, b, r, t], "pixelsPerUnit": n}.
-    static std::shared_ptr<Sprite> LoadAsset(Resources& resources, const std::string& path, std::string& error);
+    static std::shared_ptr<Sprite> LoadAsset(Resources& resources, const std::string& path,
+                                             std::string& error);
     /// A sprite covering all of `image`.
     static std::shared_ptr<Sprite> FromImage(std::string name, std::shared_ptr<Image> image);
 };

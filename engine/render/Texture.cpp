@@ -29,7 +29,8 @@ bool DecodeImage(const std::string& bytes, Image& out, std::string& error) {
     // Files store the top row first; images keep the bottom row first.
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = data + static_cast<size_t>(h - 1 - y) * w * 4;
-        for (int x = 0; x < w; ++x) out.At(x, y) = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+        for (int x = 0; x < w; ++x)
+            out.At(x, y) = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
     }
     stbi_image_free(data);
     out.Touch();
@@ -42,7 +43,8 @@ bool SavePng(const Image& image, const std::string& file, std::string& error) {
         return false;
     }
     // Start at the top row and walk down with a negative stride: PNG rows go top first.
-    const auto* top = reinterpret_cast<const unsigned char*>(&image.pixels[static_cast<size_t>(image.height - 1) * image.width]);
+    const auto* top = reinterpret_cast<const unsigned char*>(
+        &image.pixels[static_cast<size_t>(image.height - 1) * image.width]);
     if (!stbi_write_png(file.c_str(), image.width, image.height, 4, top, -image.width * 4)) {
         error = file + ": could not write the PNG file";
         return false;

@@ -45,10 +45,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 
     int w = options.width, h = options.height;
     if (w <= 0 || h <= 0) FitToDesktop(w, h);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     std::unique_ptr<Window> win(new Window());
     ++liveWindows;  // the destructor balances this even when opening fails below
-    win->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    win->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -116,23 +118,35 @@ void Window::HandleEvent(Engine& engine, const void* sdlEvent) {
         return Vector2{static_cast<float>(x) * sx, static_cast<float>(wh - 1 - y) * sy};
     };
     // With multi-touch on, fingers arrive as finger events; skip SDL's mouse copies of them.
-    bool touchCopy = engine.GetTime().multiTouchEnabled &&
-                     ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) ? e.button.which == SDL_TOUCH_MOUSEID
-                      : e.type == SDL_MOUSEMOTION                                  ? e.motion.which == SDL_TOUCH_MOUSEID
-                                                                                   : false);
+    bool touchCopy =
+        engine.GetTime().multiTouchEnabled &&
+        ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) ? e.button.which == SDL_TOUCH_MOUSEID
+         : e.type == SDL_MOUSEMOTION                                    ? e.motion.which == SDL_TOUCH_MOUSEID
+                                                                        : false);
     if (touchCopy) return;
     switch (e.type) {
-        case SDL_QUIT: closeRequested = true; break;
+        case SDL_QUIT:
+            closeRequested = true;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(engine, true); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    SetPaused(engine, true);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_RESTORED: SetPaused(engine, false); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    SetPaused(engine, false);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: SyncScreen(engine); break;
-                case SDL_WINDOWEVENT_CLOSE: closeRequested = true; break;
-                default: break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    SyncScreen(engine);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    closeRequested = true;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_KEYDOWN:
@@ -159,18 +173,25 @@ void Window::HandleEvent(Engine& engine, const void* sdlEvent) {
             // Touch screens: fingers count from pointer 1. With multi-touch off SDL's own
             // touch-to-mouse translation supplies pointer 0 and the fingers are ignored.
             if (!engine.GetTime().multiTouchEnabled) break;
-            Vector2 p{e.tfinger.x * static_cast<float>(PixelWidth()), (1 - e.tfinger.y) * static_cast<float>(PixelHeight())};
+            Vector2 p{e.tfinger.x * static_cast<float>(PixelWidth()),
+                      (1 - e.tfinger.y) * static_cast<float>(PixelHeight())};
             int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
-            if (e.type == SDL_FINGERDOWN) input.Down(p, id);
-            else if (e.type == SDL_FINGERMOTION) input.Move(p, id);
-            else input.Up(p, id);
+            if (e.type == SDL_FINGERDOWN)
+                input.Down(p, id);
+            else if (e.type == SDL_FINGERMOTION)
+                input.Move(p, id);
+            else
+                input.Up(p, id);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window);
+}
 
 void Window::ReadScreen(Image& out) const {
     int w = PixelWidth(), h = PixelHeight();

@@ -10,8 +10,14 @@ namespace {
 float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     if (t < 1 / d) return n * t * t;
-    if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-    if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+    if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
     t -= 2.625f / d;
     return n * t * t + 0.984375f;
 }
@@ -36,30 +42,56 @@ float Evaluate(Ease ease, float t) {
     constexpr float s = BackOvershoot;
     constexpr float elasticPeriod = 0.3f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * Pi / 2);
-        case Ease::OutSine: return std::sin(t * Pi / 2);
-        case Ease::InOutSine: return -(std::cos(Pi * t) - 1) / 2;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return InOut(t, [](float x) { return x * x; });
-        case Ease::InCubic: return Power(t, 3);
-        case Ease::OutCubic: return 1 - Power(1 - t, 3);
-        case Ease::InOutCubic: return InOut(t, [](float x) { return Power(x, 3); });
-        case Ease::InQuart: return Power(t, 4);
-        case Ease::OutQuart: return 1 - Power(1 - t, 4);
-        case Ease::InOutQuart: return InOut(t, [](float x) { return Power(x, 4); });
-        case Ease::InQuint: return Power(t, 5);
-        case Ease::OutQuint: return 1 - Power(1 - t, 5);
-        case Ease::InOutQuint: return InOut(t, [](float x) { return Power(x, 5); });
-        case Ease::InExpo: return std::pow(2.0f, 10 * (t - 1));
-        case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
-        case Ease::InOutExpo: return InOut(t, [](float x) { return std::pow(2.0f, 10 * (x - 1)); });
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: return std::sqrt(1 - (t - 1) * (t - 1));
-        case Ease::InOutCirc: return InOut(t, [](float x) { return 1 - std::sqrt(1 - x * x); });
-        case Ease::InBack: return t * t * ((s + 1) * t - s);
-        case Ease::OutBack: { float u = t - 1; return u * u * ((s + 1) * u + s) + 1; }
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * Pi / 2);
+        case Ease::OutSine:
+            return std::sin(t * Pi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(Pi * t) - 1) / 2;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return InOut(t, [](float x) { return x * x; });
+        case Ease::InCubic:
+            return Power(t, 3);
+        case Ease::OutCubic:
+            return 1 - Power(1 - t, 3);
+        case Ease::InOutCubic:
+            return InOut(t, [](float x) { return Power(x, 3); });
+        case Ease::InQuart:
+            return Power(t, 4);
+        case Ease::OutQuart:
+            return 1 - Power(1 - t, 4);
+        case Ease::InOutQuart:
+            return InOut(t, [](float x) { return Power(x, 4); });
+        case Ease::InQuint:
+            return Power(t, 5);
+        case Ease::OutQuint:
+            return 1 - Power(1 - t, 5);
+        case Ease::InOutQuint:
+            return InOut(t, [](float x) { return Power(x, 5); });
+        case Ease::InExpo:
+            return std::pow(2.0f, 10 * (t - 1));
+        case Ease::OutExpo:
+            return 1 - std::pow(2.0f, -10 * t);
+        case Ease::InOutExpo:
+            return InOut(t, [](float x) { return std::pow(2.0f, 10 * (x - 1)); });
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1 - (t - 1) * (t - 1));
+        case Ease::InOutCirc:
+            return InOut(t, [](float x) { return 1 - std::sqrt(1 - x * x); });
+        case Ease::InBack:
+            return t * t * ((s + 1) * t - s);
+        case Ease::OutBack: {
+            float u = t - 1;
+            return u * u * ((s + 1) * u + s) + 1;
+        }
         case Ease::InOutBack: {
             constexpr float s2 = s * 1.525f;
             return InOut(t, [](float x) { return x * x * ((s2 + 1) * x - s2); });
@@ -77,20 +109,24 @@ float Evaluate(Ease ease, float t) {
             if (u < 0) return -0.5f * std::pow(2.0f, 10 * u) * std::sin((u - p / 4) * 2 * Pi / p);
             return 0.5f * std::pow(2.0f, -10 * u) * std::sin((u - p / 4) * 2 * Pi / p) + 1;
         }
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return InOut(t, [](float x) { return 1 - OutBounce(1 - x); });
-        case Ease::Count: break;
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return InOut(t, [](float x) { return 1 - OutBounce(1 - x); });
+        case Ease::Count:
+            break;
     }
     return t;
 }
 
 const char* EaseName(Ease ease) {
     static const char* const names[] = {
-        "Linear",    "InSine",     "OutSine",     "InOutSine",   "InQuad",    "OutQuad",    "InOutQuad",
-        "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",     "OutQuart",  "InOutQuart", "InQuint",
-        "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",     "InOutExpo", "InCirc",     "OutCirc",
-        "InOutCirc", "InBack",     "OutBack",     "InOutBack",   "InElastic", "OutElastic", "InOutElastic",
+        "Linear",    "InSine",     "OutSine",    "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
+        "InCubic",   "OutCubic",   "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
+        "OutQuint",  "InOutQuint", "InExpo",     "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+        "InOutCirc", "InBack",     "OutBack",    "InOutBack", "InElastic", "OutElastic", "InOutElastic",
         "InBounce",  "OutBounce",  "InOutBounce"};
     static_assert(sizeof(names) / sizeof(names[0]) == static_cast<int>(Ease::Count));
     int i = static_cast<int>(ease);

@@ -25,7 +25,9 @@ public:
         static_assert(alignof(T) <= alignof(std::max_align_t), "callable over-aligned");
         static_assert(std::is_nothrow_move_constructible_v<T>, "callable must move without throwing");
         new (storage) T(std::forward<F>(f));
-        invoke = [](void* s, Args... args) -> R { return (*static_cast<T*>(s))(std::forward<Args>(args)...); };
+        invoke = [](void* s, Args... args) -> R {
+            return (*static_cast<T*>(s))(std::forward<Args>(args)...);
+        };
         manage = [](void* dst, void* src) noexcept {
             if (dst) new (dst) T(std::move(*static_cast<T*>(src)));
             static_cast<T*>(src)->~T();

@@ -10,7 +10,9 @@ namespace Gv {
 // Every call on a handle finds its live record first; a stale or empty handle does nothing.
 // Tweens inside a sequence answer for their sequence and take no orders of their own.
 
-bool Tween::IsActive() const { return manager && manager->Find(*this); }
+bool Tween::IsActive() const {
+    return manager && manager->Find(*this);
+}
 
 bool Tween::IsPlaying() const {
     TweenRecord* r = manager ? manager->Find(*this) : nullptr;
@@ -71,12 +73,14 @@ Tween& Tween::OnComplete(TweenCallback callback) {
 
 void Tween::Play() {
     auto* r = manager ? manager->Find(*this) : nullptr;
-    if (r && r->parent == NoRecord && r->state == TweenRecord::State::Paused) r->state = TweenRecord::State::Playing;
+    if (r && r->parent == NoRecord && r->state == TweenRecord::State::Paused)
+        r->state = TweenRecord::State::Playing;
 }
 
 void Tween::Pause() {
     auto* r = manager ? manager->Find(*this) : nullptr;
-    if (r && r->parent == NoRecord && r->state == TweenRecord::State::Playing) r->state = TweenRecord::State::Paused;
+    if (r && r->parent == NoRecord && r->state == TweenRecord::State::Playing)
+        r->state = TweenRecord::State::Paused;
 }
 
 void Tween::Restart() {
@@ -106,16 +110,18 @@ float Tween::Elapsed() const {
 Sequence& Sequence::Insert(float atSeconds, Tween tween) {
     TweenRecord* s = manager ? manager->Find(*this) : nullptr;
     TweenRecord* c = tween.manager == manager && manager ? manager->Find(tween) : nullptr;
-    if (!s || !c || s == c || s->kind != TweenRecord::Kind::Sequence || c->kind == TweenRecord::Kind::Sequence ||
-        c->parent != NoRecord || c->started)
+    if (!s || !c || s == c || s->kind != TweenRecord::Kind::Sequence ||
+        c->kind == TweenRecord::Kind::Sequence || c->parent != NoRecord || c->started)
         return *this;
     c->parent = index;
     c->offset = std::max(0.0f, atSeconds) + c->delay;
     c->delay = c->delayLeft = 0;
     if (c->loops < 0) c->loops = 1;  // an endless tween would never let the sequence end
     s->duration = std::max(s->duration, c->offset + c->Total());
-    if (s->lastChild == NoRecord) s->firstChild = tween.index;
-    else manager->At(s->lastChild).nextSibling = tween.index;
+    if (s->lastChild == NoRecord)
+        s->firstChild = tween.index;
+    else
+        manager->At(s->lastChild).nextSibling = tween.index;
     s->lastChild = tween.index;
     ++manager->pendingDrops;  // it leaves the top-level list at the next compaction
     return *this;

@@ -14,7 +14,9 @@ constexpr uint32_t ChunkSize = 1u << ChunkBits;
 // Steps add up in floats; a tween this close to its end counts as done (as routine waits do).
 constexpr float EndEpsilon = 1e-5f;
 
-Identifiable* Resolve(ObjectId id) { return HandleTable::Resolve(id); }
+Identifiable* Resolve(ObjectId id) {
+    return HandleTable::Resolve(id);
+}
 
 uint32_t NextRandom(uint32_t& s) {  // xorshift32: each shake repeats its own swings on restart
     s ^= s << 13;
@@ -22,7 +24,9 @@ uint32_t NextRandom(uint32_t& s) {  // xorshift32: each shake repeats its own sw
     s ^= s << 5;
     return s;
 }
-float Random01(uint32_t& s) { return static_cast<float>(NextRandom(s) >> 8) / static_cast<float>(1u << 24); }
+float Random01(uint32_t& s) {
+    return static_cast<float>(NextRandom(s) >> 8) / static_cast<float>(1u << 24);
+}
 Vector3 RandomDirection(uint32_t& s) {
     for (;;) {
         Vector3 v{Random01(s) * 2 - 1, Random01(s) * 2 - 1, Random01(s) * 2 - 1};
@@ -95,7 +99,9 @@ Vector3 ShakeOffset(TweenRecord& r, float t) {
 
 }  // namespace
 
-TweenManager::TweenManager(Engine& engine) : engine(engine) { active.reserve(ChunkSize); }
+TweenManager::TweenManager(Engine& engine) : engine(engine) {
+    active.reserve(ChunkSize);
+}
 
 TweenManager::~TweenManager() = default;
 
@@ -106,7 +112,9 @@ TweenManager& TweenManager::Of(Engine& engine) {
     return m;
 }
 
-TweenRecord& TweenManager::At(uint32_t index) const { return chunks[index >> ChunkBits][index & (ChunkSize - 1)]; }
+TweenRecord& TweenManager::At(uint32_t index) const {
+    return chunks[index >> ChunkBits][index & (ChunkSize - 1)];
+}
 
 TweenRecord* TweenManager::Find(const Tween& h) const {
     if (h.manager != this || h.generation == 0) return nullptr;
@@ -160,13 +168,15 @@ Tween TweenManager::MakeValue(Identifiable* target, int count, bool slerp, const
 // --- scene object shortcuts ---
 
 Tween TweenManager::Move(SceneObject* o, Vector3 to, float duration) {
-    return To(o, [](SceneObject& s) { return s.Position(); }, [](SceneObject& s, Vector3 v) { s.SetPosition(v); },
-              to, duration);
+    return To(
+        o, [](SceneObject& s) { return s.Position(); }, [](SceneObject& s, Vector3 v) { s.SetPosition(v); },
+        to, duration);
 }
 
 Tween TweenManager::LocalMove(SceneObject* o, Vector3 to, float duration) {
-    return To(o, [](SceneObject& s) { return s.LocalPosition(); },
-              [](SceneObject& s, Vector3 v) { s.SetLocalPosition(v); }, to, duration);
+    return To(
+        o, [](SceneObject& s) { return s.LocalPosition(); },
+        [](SceneObject& s, Vector3 v) { s.SetLocalPosition(v); }, to, duration);
 }
 
 Tween TweenManager::MakeAxis(SceneObject* o, int axis, bool world, float to, float duration) {
@@ -177,42 +187,61 @@ Tween TweenManager::MakeAxis(SceneObject* o, int axis, bool world, float to, flo
     auto set = [axis, world](SceneObject& s, float v) {
         Vector3 p = world ? s.Position() : s.LocalPosition();
         (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = v;
-        if (world) s.SetPosition(p);
-        else s.SetLocalPosition(p);
+        if (world)
+            s.SetPosition(p);
+        else
+            s.SetLocalPosition(p);
     };
     return To(o, get, set, to, duration);
 }
 
-Tween TweenManager::MoveX(SceneObject* o, float to, float d) { return MakeAxis(o, 0, true, to, d); }
-Tween TweenManager::MoveY(SceneObject* o, float to, float d) { return MakeAxis(o, 1, true, to, d); }
-Tween TweenManager::MoveZ(SceneObject* o, float to, float d) { return MakeAxis(o, 2, true, to, d); }
-Tween TweenManager::LocalMoveX(SceneObject* o, float to, float d) { return MakeAxis(o, 0, false, to, d); }
-Tween TweenManager::LocalMoveY(SceneObject* o, float to, float d) { return MakeAxis(o, 1, false, to, d); }
-Tween TweenManager::LocalMoveZ(SceneObject* o, float to, float d) { return MakeAxis(o, 2, false, to, d); }
+Tween TweenManager::MoveX(SceneObject* o, float to, float d) {
+    return MakeAxis(o, 0, true, to, d);
+}
+Tween TweenManager::MoveY(SceneObject* o, float to, float d) {
+    return MakeAxis(o, 1, true, to, d);
+}
+Tween TweenManager::MoveZ(SceneObject* o, float to, float d) {
+    return MakeAxis(o, 2, true, to, d);
+}
+Tween TweenManager::LocalMoveX(SceneObject* o, float to, float d) {
+    return MakeAxis(o, 0, false, to, d);
+}
+Tween TweenManager::LocalMoveY(SceneObject* o, float to, float d) {
+    return MakeAxis(o, 1, false, to, d);
+}
+Tween TweenManager::LocalMoveZ(SceneObject* o, float to, float d) {
+    return MakeAxis(o, 2, false, to, d);
+}
 
 Tween TweenManager::Rotate(SceneObject* o, Vector3 eulerTo, float duration, RotateMode mode) {
     if (mode == RotateMode::FullAngle)
-        return To(o, [](SceneObject& s) { return s.EulerAngles(); },
-                  [](SceneObject& s, Vector3 e) { s.SetEulerAngles(e); }, eulerTo, duration);
-    return To(o, [](SceneObject& s) { return s.Rotation(); }, [](SceneObject& s, Quaternion q) { s.SetRotation(q); },
-              Quaternion::Euler(eulerTo), duration);
+        return To(
+            o, [](SceneObject& s) { return s.EulerAngles(); },
+            [](SceneObject& s, Vector3 e) { s.SetEulerAngles(e); }, eulerTo, duration);
+    return To(
+        o, [](SceneObject& s) { return s.Rotation(); },
+        [](SceneObject& s, Quaternion q) { s.SetRotation(q); }, Quaternion::Euler(eulerTo), duration);
 }
 
 Tween TweenManager::LocalRotate(SceneObject* o, Vector3 eulerTo, float duration, RotateMode mode) {
     if (mode == RotateMode::FullAngle)
-        return To(o, [](SceneObject& s) { return s.LocalEulerAngles(); },
-                  [](SceneObject& s, Vector3 e) { s.SetLocalEulerAngles(e); }, eulerTo, duration);
-    return To(o, [](SceneObject& s) { return s.LocalRotation(); },
-              [](SceneObject& s, Quaternion q) { s.SetLocalRotation(q); }, Quaternion::Euler(eulerTo), duration);
+        return To(
+            o, [](SceneObject& s) { return s.LocalEulerAngles(); },
+            [](SceneObject& s, Vector3 e) { s.SetLocalEulerAngles(e); }, eulerTo, duration);
+    return To(
+        o, [](SceneObject& s) { return s.LocalRotation(); },
+        [](SceneObject& s, Quaternion q) { s.SetLocalRotation(q); }, Quaternion::Euler(eulerTo), duration);
 }
 
 Tween TweenManager::LocalScale(SceneObject* o, Vector3 to, float duration) {
-    return To(o, [](SceneObject& s) { return s.LocalScale(); }, [](SceneObject& s, Vector3 v) { s.SetLocalScale(v); },
-              to, duration);
+    return To(
+        o, [](SceneObject& s) { return s.LocalScale(); },
+        [](SceneObject& s, Vector3 v) { s.SetLocalScale(v); }, to, duration);
 }
 
-Tween TweenManager::ShakePosition(SceneObject* o, float duration, float strength, int vibrato, float randomness,
-                                  bool snapping, bool fadeOut) {
+Tween TweenManager::ShakePosition(SceneObject* o, float duration, float strength, int vibrato,
+                                  float randomness, bool snapping, bool fadeOut) {
     Tween t = LocalMove(o, {}, duration);
     if (TweenRecord* r = Find(t)) {
         r->kind = TweenRecord::Kind::Shake;
@@ -296,10 +325,13 @@ void TweenManager::Begin(TweenRecord& r) {
 
 bool TweenManager::Evaluate(TweenRecord& r, float t) {
     switch (r.kind) {
-        case TweenRecord::Kind::Call: return true;
-        case TweenRecord::Kind::Sequence: return EvaluateSequence(r, t);
+        case TweenRecord::Kind::Call:
+            return true;
+        case TweenRecord::Kind::Sequence:
+            return EvaluateSequence(r, t);
         case TweenRecord::Kind::Value:
-        case TweenRecord::Kind::Shake: break;
+        case TweenRecord::Kind::Shake:
+            break;
     }
     if (r.duration <= 0) return ApplyValue(r, 0);
     float total = r.Total();
@@ -324,7 +356,8 @@ bool TweenManager::ApplyValue(TweenRecord& r, float local) {
         out[2] = r.from[2] + off.z;
     } else {
         float e = Gv::Evaluate(r.ease, r.duration > 0 ? local / r.duration : 1.0f);
-        if (r.slerp) SlerpUnclamped(r.from, r.to, e, out);
+        if (r.slerp)
+            SlerpUnclamped(r.from, r.to, e, out);
         else
             for (int i = 0; i < r.count; ++i) out[i] = r.from[i] + (r.to[i] - r.from[i]) * e;
     }
@@ -362,7 +395,8 @@ bool TweenManager::EvaluateSequence(TweenRecord& r, float t) {
                 ch.passDone = true;
                 if (ch.onComplete) {
                     ch.onComplete();
-                    if (r.state != TweenRecord::State::Playing) return true;  // the callback stopped the sequence
+                    if (r.state != TweenRecord::State::Playing)
+                        return true;  // the callback stopped the sequence
                 }
             }
         }

@@ -43,26 +43,43 @@ struct TweenValue<float> {
 template <>
 struct TweenValue<Vector2> {
     static constexpr int Count = 2;
-    static void Pack(Vector2 v, float* o) { o[0] = v.x; o[1] = v.y; }
+    static void Pack(Vector2 v, float* o) {
+        o[0] = v.x;
+        o[1] = v.y;
+    }
     static Vector2 Unpack(const float* i) { return {i[0], i[1]}; }
 };
 template <>
 struct TweenValue<Vector3> {
     static constexpr int Count = 3;
-    static void Pack(Vector3 v, float* o) { o[0] = v.x; o[1] = v.y; o[2] = v.z; }
+    static void Pack(Vector3 v, float* o) {
+        o[0] = v.x;
+        o[1] = v.y;
+        o[2] = v.z;
+    }
     static Vector3 Unpack(const float* i) { return {i[0], i[1], i[2]}; }
 };
 template <>
 struct TweenValue<Color> {
     static constexpr int Count = 4;
-    static void Pack(Color v, float* o) { o[0] = v.r; o[1] = v.g; o[2] = v.b; o[3] = v.a; }
+    static void Pack(Color v, float* o) {
+        o[0] = v.r;
+        o[1] = v.g;
+        o[2] = v.b;
+        o[3] = v.a;
+    }
     static Color Unpack(const float* i) { return {i[0], i[1], i[2], i[3]}; }
 };
 /// Quaternions turn the shortest way (spherical interpolation).
 template <>
 struct TweenValue<Quaternion> {
     static constexpr int Count = 4;
-    static void Pack(Quaternion v, float* o) { o[0] = v.x; o[1] = v.y; o[2] = v.z; o[3] = v.w; }
+    static void Pack(Quaternion v, float* o) {
+        o[0] = v.x;
+        o[1] = v.y;
+        o[2] = v.z;
+        o[3] = v.w;
+    }
     static Quaternion Unpack(const float* i) { return {i[0], i[1], i[2], i[3]}; }
 };
 
@@ -88,9 +105,11 @@ public:
         using Tr = TweenValue<V>;
         float packed[4] = {};
         Tr::Pack(to, packed);
-        return MakeValue(target, Tr::Count, std::is_same_v<V, Quaternion>, packed, duration,
-                         TweenGetter([get](Identifiable* t, float* out) { Tr::Pack(get(*static_cast<T*>(t)), out); }),
-                         TweenSetter([set](Identifiable* t, const float* in) { set(*static_cast<T*>(t), Tr::Unpack(in)); }));
+        return MakeValue(
+            target, Tr::Count, std::is_same_v<V, Quaternion>, packed, duration,
+            TweenGetter([get](Identifiable* t, float* out) { Tr::Pack(get(*static_cast<T*>(t)), out); }),
+            TweenSetter(
+                [set](Identifiable* t, const float* in) { set(*static_cast<T*>(t), Tr::Unpack(in)); }));
     }
     /// The same without a target: `get()` and `set(V)` must stay valid while the tween runs.
     template <typename V, typename Get, typename Set>
@@ -114,8 +133,10 @@ public:
     Tween LocalMoveY(SceneObject* object, float to, float duration);
     Tween LocalMoveZ(SceneObject* object, float to, float duration);
     /// Rotation to Euler angles (degrees), world or local.
-    Tween Rotate(SceneObject* object, Vector3 eulerTo, float duration, RotateMode mode = RotateMode::Shortest);
-    Tween LocalRotate(SceneObject* object, Vector3 eulerTo, float duration, RotateMode mode = RotateMode::Shortest);
+    Tween Rotate(SceneObject* object, Vector3 eulerTo, float duration,
+                 RotateMode mode = RotateMode::Shortest);
+    Tween LocalRotate(SceneObject* object, Vector3 eulerTo, float duration,
+                      RotateMode mode = RotateMode::Shortest);
     Tween LocalScale(SceneObject* object, Vector3 to, float duration);
     /// Shakes the local position about where it is for `duration` seconds and puts it back there.
     /// `strength`: largest offset in units; `vibrato`: direction changes per second; `randomness`:
@@ -170,7 +191,7 @@ private:
     std::vector<std::unique_ptr<TweenRecord[]>> chunks;  // records never move: callbacks may add tweens
     std::vector<uint32_t> freeList;
     std::vector<uint32_t> active;  // top-level records in creation order
-    uint32_t pendingDrops = 0;  // dead or moved-into-a-sequence records still listed in `active`
+    uint32_t pendingDrops = 0;     // dead or moved-into-a-sequence records still listed in `active`
     bool updating = false;
 };
 

@@ -52,8 +52,8 @@ struct TweenRecord {
     struct ShakeState {
         float strength = 0;
         float randomness = 0;
-        int swings = 0;      // swings in the whole shake; the last one returns to the start
-        int swing = -1;      // current swing
+        int swings = 0;  // swings in the whole shake; the last one returns to the start
+        int swing = -1;  // current swing
         bool fadeOut = true;
         uint32_t seed = 0;
         uint32_t rng = 0;

@@ -4,7 +4,9 @@
 
 namespace Gv::UI {
 
-bool Button::IsInteractable() const { return interactable && GroupState::Of(Object()).interactable; }
+bool Button::IsInteractable() const {
+    return interactable && GroupState::Of(Object()).interactable;
+}
 
 void Button::OnPointerClick(PointerEventData&) {
     if (IsActiveAndEnabled() && IsInteractable()) onClick.Invoke();

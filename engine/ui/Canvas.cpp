@@ -64,14 +64,17 @@ void Canvas::OnActivate() {
     ui.AddCanvas(this);
 }
 
-void Canvas::OnDeactivate() { UiSystem::Of(GetEngine()).RemoveCanvas(this); }
+void Canvas::OnDeactivate() {
+    UiSystem::Of(GetEngine()).RemoveCanvas(this);
+}
 
 GroupState GroupState::Of(const SceneObject& object) {
     GroupState s;
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         bool goOn = true;
         for (const auto& c : o->Components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->Enabled()) goOn = s.Apply(*g) && goOn;
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->Enabled())
+                goOn = s.Apply(*g) && goOn;
         if (!goOn) break;
         if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) break;
     }

@@ -7,7 +7,9 @@
 
 namespace Gv::UI {
 
-FontCache::FontCache() { ready = TTF_Init() == 0; }
+FontCache::FontCache() {
+    ready = TTF_Init() == 0;
+}
 
 FontCache::~FontCache() {
     for (auto& [key, font] : fonts)
@@ -20,12 +22,15 @@ TTF_Font* FontCache::Get(Engine& engine, const std::string& path, int pixelSize)
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
     TTF_Font* font = nullptr;
     std::string file = path + ".ttf";
-    std::string full = engine.Get<Resources>() ? engine.Get<Resources>()->FullPath(file) : DefaultAssetRoot() + "/" + file;
+    std::string full =
+        engine.Get<Resources>() ? engine.Get<Resources>()->FullPath(file) : DefaultAssetRoot() + "/" + file;
     if (!ready) {
-        if (!reported[path]) engine.GetLog().Error("font " + path + ": text rendering is unavailable: " + TTF_GetError());
+        if (!reported[path])
+            engine.GetLog().Error("font " + path + ": text rendering is unavailable: " + TTF_GetError());
     } else {
         font = TTF_OpenFont(full.c_str(), pixelSize);
-        if (!font && !reported[path]) engine.GetLog().Error("font " + path + ": cannot open " + full + ": " + TTF_GetError());
+        if (!font && !reported[path])
+            engine.GetLog().Error("font " + path + ": cannot open " + full + ": " + TTF_GetError());
     }
     if (!font) reported[path] = true;
     fonts[key] = font;

@@ -5,7 +5,9 @@
 
 namespace Gv::UI {
 
-RectTransform* Graphic::GetRectTransform() const { return Object().GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRectTransform() const {
+    return Object().GetComponent<RectTransform>();
+}
 
 bool Graphic::HitTest(Vector2 screenPoint) const {
     RectTransform* rt = GetRectTransform();

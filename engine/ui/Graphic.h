@@ -42,8 +42,8 @@ protected:
     }
     /// A quad over the local rectangle `local` (object space) with texture coordinates `uv`
     /// (min corner, max corner), through the object's current world transform.
-    static UiQuad MakeQuad(const Matrix4x4& toScreen, const Rect& local, Vector2 uvMin, Vector2 uvMax, Color tint,
-                           const Image* image, const Rect& clip);
+    static UiQuad MakeQuad(const Matrix4x4& toScreen, const Rect& local, Vector2 uvMin, Vector2 uvMax,
+                           Color tint, const Image* image, const Rect& clip);
 };
 
 }  // namespace Gv::UI

@@ -64,8 +64,8 @@ Vector2 ExitPoint(Vector2 c, float degrees) {
 
 // The part of the unit square swept from `start` through `sweep` degrees about `c`, as a fan of
 // triangles split at the square's corners (so each piece has both outer points on one edge).
-void RadialFill(std::vector<UiQuad>& out, const Matrix4x4& m, const Rect& r, const SpriteUv& u, Vector2 c, float start,
-                float sweep, Color tint, const Rect& clip) {
+void RadialFill(std::vector<UiQuad>& out, const Matrix4x4& m, const Rect& r, const SpriteUv& u, Vector2 c,
+                float start, float sweep, Color tint, const Rect& clip) {
     std::array<float, 6> angles{};
     int n = 0;
     angles[n++] = 0;
@@ -83,7 +83,8 @@ void RadialFill(std::vector<UiQuad>& out, const Matrix4x4& m, const Rect& r, con
     std::sort(angles.begin() + 1, angles.begin() + n - 1);
     float dir = sweep < 0 ? -1.0f : 1.0f;
     for (int i = 0; i + 1 < n; ++i) {
-        Vector2 tri[3] = {c, ExitPoint(c, start + dir * angles[i]), ExitPoint(c, start + dir * angles[i + 1])};
+        Vector2 tri[3] = {c, ExitPoint(c, start + dir * angles[i]),
+                          ExitPoint(c, start + dir * angles[i + 1])};
         out.push_back(Triangle(m, r, u, tri, tint, clip));
     }
 }
@@ -128,8 +129,16 @@ void Image::Populate(std::vector<UiQuad>& out, const DrawContext& ctx) {
         float k = 100.0f / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.0f);
         Vector4 b = sprite->border;  // left, bottom, right, top
         float l = b.x * k, bo = b.y * k, ri = b.z * k, t = b.w * k;
-        if (l + ri > r.width && l + ri > 0) { float s = r.width / (l + ri); l *= s; ri *= s; }
-        if (bo + t > r.height && bo + t > 0) { float s = r.height / (bo + t); bo *= s; t *= s; }
+        if (l + ri > r.width && l + ri > 0) {
+            float s = r.width / (l + ri);
+            l *= s;
+            ri *= s;
+        }
+        if (bo + t > r.height && bo + t > 0) {
+            float s = r.height / (bo + t);
+            bo *= s;
+            t *= s;
+        }
         const float xs[4] = {r.xMin(), r.xMin() + l, r.xMax() - ri, r.xMax()};
         const float ys[4] = {r.yMin(), r.yMin() + bo, r.yMax() - t, r.yMax()};
         Vector2 px = u.pixelSize;
@@ -140,8 +149,8 @@ void Image::Populate(std::vector<UiQuad>& out, const DrawContext& ctx) {
                 if (i == 1 && j == 1 && !fillCenter) continue;
                 Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
                 if (cell.width <= 0 || cell.height <= 0) continue;
-                out.push_back(MakeQuad(m, cell, LerpUv(u, {us[i], vs[j]}), LerpUv(u, {us[i + 1], vs[j + 1]}), tint,
-                                       u.image, ctx.clip));
+                out.push_back(MakeQuad(m, cell, LerpUv(u, {us[i], vs[j]}), LerpUv(u, {us[i + 1], vs[j + 1]}),
+                                       tint, u.image, ctx.clip));
             }
         return;
     }
@@ -157,9 +166,12 @@ void Image::Populate(std::vector<UiQuad>& out, const DrawContext& ctx) {
             Vector2 t0{0, 0}, t1{1, 1};
             float& lo = horiz ? t0.x : t0.y;
             float& hi = horiz ? t1.x : t1.y;
-            if (fromMax) lo = 1 - f;
-            else hi = f;
-            Rect part{r.x + r.width * t0.x, r.y + r.height * t0.y, r.width * (t1.x - t0.x), r.height * (t1.y - t0.y)};
+            if (fromMax)
+                lo = 1 - f;
+            else
+                hi = f;
+            Rect part{r.x + r.width * t0.x, r.y + r.height * t0.y, r.width * (t1.x - t0.x),
+                      r.height * (t1.y - t0.y)};
             out.push_back(MakeQuad(m, part, LerpUv(u, t0), LerpUv(u, t1), tint, u.image, ctx.clip));
             return;
         }
@@ -174,13 +186,15 @@ void Image::Populate(std::vector<UiQuad>& out, const DrawContext& ctx) {
             static const Vector2 centres[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
             int k = ((fillOrigin % 4) + 4) % 4;
             float start = fillClockwise ? 180.0f - 90.0f * k : -90.0f * k;
-            RadialFill(out, m, r, u, centres[k], start, (fillClockwise ? -180.0f : 180.0f) * f, tint, ctx.clip);
+            RadialFill(out, m, r, u, centres[k], start, (fillClockwise ? -180.0f : 180.0f) * f, tint,
+                       ctx.clip);
             return;
         }
         case FillMethod::Radial360: {
             int k = ((fillOrigin % 4) + 4) % 4;
             float start = -90.0f + 90.0f * k;
-            RadialFill(out, m, r, u, {0.5f, 0.5f}, start, (fillClockwise ? -360.0f : 360.0f) * f, tint, ctx.clip);
+            RadialFill(out, m, r, u, {0.5f, 0.5f}, start, (fillClockwise ? -360.0f : 360.0f) * f, tint,
+                       ctx.clip);
             return;
         }
     }

@@ -73,7 +73,9 @@ void PointerSystem::Press(int pointerId, Vector2 position) {
 
     SceneObject* drag = FindReceiver<IDragHandler>(hit);
     d.pointerDrag = drag;
-    if (drag) Execute<IInitializePotentialDragHandler>(drag, d, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+    if (drag)
+        Execute<IInitializePotentialDragHandler>(drag, d,
+                                                 &IInitializePotentialDragHandler::OnInitializePotentialDrag);
 }
 
 void PointerSystem::Move(Tracked& t, Vector2 position) {

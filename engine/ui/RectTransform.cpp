@@ -67,18 +67,28 @@ void RectTransform::GetWorldCorners(Vector3 out[4]) {
     out[3] = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
 }
 
-Vector3 RectTransform::LocalScale() const { return Object().LocalScale(); }
-void RectTransform::SetLocalScale(Vector3 s) { Object().SetLocalScale(s); }
-Quaternion RectTransform::LocalRotation() const { return Object().LocalRotation(); }
-void RectTransform::SetLocalRotation(Quaternion q) { Object().SetLocalRotation(q); }
+Vector3 RectTransform::LocalScale() const {
+    return Object().LocalScale();
+}
+void RectTransform::SetLocalScale(Vector3 s) {
+    Object().SetLocalScale(s);
+}
+Quaternion RectTransform::LocalRotation() const {
+    return Object().LocalRotation();
+}
+void RectTransform::SetLocalRotation(Quaternion q) {
+    Object().SetLocalRotation(q);
+}
 
-bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera*, Vector2& localPoint) {
+bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint, const Camera*,
+                                        Vector2& localPoint) {
     rect.ResolveLayout();
     // Canvases lie in screen-pixel space, so the screen point looks straight along +Z onto the
     // rectangle's plane.
     Matrix4x4 toWorld = rect.Object().LocalToWorldMatrix();
     Vector3 origin = toWorld.MultiplyPoint(Vector3::Zero());
-    Vector3 normal = Vector3::Cross(toWorld.MultiplyVector(Vector3::Right()), toWorld.MultiplyVector(Vector3::Up()));
+    Vector3 normal =
+        Vector3::Cross(toWorld.MultiplyVector(Vector3::Right()), toWorld.MultiplyVector(Vector3::Up()));
     float denom = normal.z;  // Dot(normal, (0, 0, 1))
     if (std::fabs(denom) < 1e-6f * std::max(1.0f, normal.Magnitude())) {
         localPoint = {};

@@ -34,8 +34,12 @@ float SpringTowards(float current, float target, float& speed, float smoothTime,
     return next;
 }
 
-float Axis(Vector2 v, int a) { return a == 0 ? v.x : v.y; }
-float& AxisRef(Vector2& v, int a) { return a == 0 ? v.x : v.y; }
+float Axis(Vector2 v, int a) {
+    return a == 0 ? v.x : v.y;
+}
+float& AxisRef(Vector2& v, int a) {
+    return a == 0 ? v.x : v.y;
+}
 
 }  // namespace
 
@@ -81,8 +85,10 @@ Vector2 ScrollRect::Offset(Vector2 delta) const {
         float lo = Axis(cb.Position(), a) + Axis(delta, a);
         float hi = lo + Axis(cb.Size(), a);
         float vlo = Axis(vb.Position(), a), vhi = vlo + Axis(vb.Size(), a);
-        if (lo > vlo) AxisRef(offset, a) = vlo - lo;
-        else if (hi < vhi) AxisRef(offset, a) = vhi - hi;
+        if (lo > vlo)
+            AxisRef(offset, a) = vlo - lo;
+        else if (hi < vhi)
+            AxisRef(offset, a) = vhi - hi;
     }
     return offset;
 }
@@ -125,7 +131,9 @@ void ScrollRect::SetNormalizedPosition(Vector2 value) {
     onValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* c = content.Get();
@@ -153,7 +161,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging = false;
+}
 
 void ScrollRect::LateUpdate() {
     RectTransform* c = content.Get();

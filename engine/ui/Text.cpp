@@ -16,20 +16,25 @@ namespace Gv::UI {
 
 namespace {
 
-int Column(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
-int Row(TextAnchor a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 middle, 2 lower
+int Column(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}  // 0 left, 1 centre, 2 right
+int Row(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
 
 // Renders `text` white into a new image (bottom row first), or null when there is nothing to draw.
 std::unique_ptr<Gv::Image> Render(TTF_Font* font, const std::string& text, int wrapPixels, TextAnchor align) {
     if (!font || text.empty()) return nullptr;
-    int wrapAlign = Column(align) == 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                       : (Column(align) == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
+    int wrapAlign = Column(align) == 0
+                        ? TTF_WRAPPED_ALIGN_LEFT
+                        : (Column(align) == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT);
     TTF_SetFontWrappedAlign(font, wrapAlign);
     // Wrapped surfaces are as wide as the wrap width; text that fits on its line is rendered
     // unwrapped so the image is as wide as the text.
     int w = 0, h = 0;
-    if (wrapPixels > 0 && text.find('\n') == std::string::npos && TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 &&
-        w <= wrapPixels)
+    if (wrapPixels > 0 && text.find('\n') == std::string::npos &&
+        TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 && w <= wrapPixels)
         wrapPixels = 0;
     // Wrapped rendering with width 0 breaks only at newlines.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
@@ -74,8 +79,9 @@ void TextGraphic::Rasterise(float scale) {
     Vector2 rectSize = rt ? rt->GetRect().Size() : Vector2{};
     bool needsRect = wordWrap || ShrinkLimit() > 0;
     if (!needsRect) rectSize = {};
-    if (!dirty && madeFontSize == fontSize && madeScale == scale && madeAlignment == static_cast<int>(alignment) &&
-        madeShrink == ShrinkLimit() && madeRectSize == rectSize)
+    if (!dirty && madeFontSize == fontSize && madeScale == scale &&
+        madeAlignment == static_cast<int>(alignment) && madeShrink == ShrinkLimit() &&
+        madeRectSize == rectSize)
         return;
     dirty = false;
     madeFontSize = fontSize;
@@ -92,7 +98,8 @@ void TextGraphic::Rasterise(float scale) {
     for (;;) {
         int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
         image = Render(fonts.Get(GetEngine(), font, px), text, wrap, alignment);
-        bool fits = !image || (image->width <= rectSize.x * scale + 0.5f && image->height <= rectSize.y * scale + 0.5f);
+        bool fits = !image ||
+                    (image->width <= rectSize.x * scale + 0.5f && image->height <= rectSize.y * scale + 0.5f);
         if (fits || size <= smallest) break;
         size = std::max(smallest, size - std::max(1, size / 10));
     }
@@ -122,12 +129,12 @@ void TextGraphic::Populate(std::vector<UiQuad>& out, const DrawContext& ctx) {
     float scale = ctx.scaleFactor > 0 ? ctx.scaleFactor : 1.0f;
     Vector2 size{static_cast<float>(image->width) / scale, static_cast<float>(image->height) / scale};
     Rect r = rt->GetRect();
-    float fx = Column(alignment) * 0.5f;        // 0, 0.5, 1 across
-    float fy = 1.0f - Row(alignment) * 0.5f;    // 1, 0.5, 0 up
+    float fx = Column(alignment) * 0.5f;      // 0, 0.5, 1 across
+    float fy = 1.0f - Row(alignment) * 0.5f;  // 1, 0.5, 0 up
     float x = r.xMin() + (r.width - size.x) * fx;
     float y = r.yMin() + (r.height - size.y) * fy;
-    out.push_back(MakeQuad(Object().LocalToWorldMatrix(), {x, y, size.x, size.y}, {0, 0}, {1, 1}, tint, image.get(),
-                           ctx.clip));
+    out.push_back(MakeQuad(Object().LocalToWorldMatrix(), {x, y, size.x, size.y}, {0, 0}, {1, 1}, tint,
+                           image.get(), ctx.clip));
 }
 
 }  // namespace Gv::UI

@@ -13,9 +13,15 @@ namespace Gv::UI {
 
 /// Where the text block sits inside the rectangle (and how its lines align).
 enum class TextAnchor {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class TextGraphic : public Graphic {
@@ -90,7 +96,8 @@ public:
 
     static void Reflect(TypeBuilder<TextLabel>& t) {
         ReflectText(t);
-        t.Field("enableAutoSizing", &TextLabel::enableAutoSizing).Field("fontSizeMin", &TextLabel::fontSizeMin);
+        t.Field("enableAutoSizing", &TextLabel::enableAutoSizing)
+            .Field("fontSizeMin", &TextLabel::fontSizeMin);
     }
 
 protected:

@@ -12,7 +12,9 @@
 namespace Gv::UI {
 
 namespace {
-bool HasClip(const Rect& r) { return r.width > 0 || r.height > 0; }
+bool HasClip(const Rect& r) {
+    return r.width > 0 || r.height > 0;
+}
 
 Rect Intersect(const Rect& a, const Rect& b) {
     if (!HasClip(a)) return b;
@@ -23,7 +25,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 bool InsideClip(const Rect& clip, Vector2 p) {
-    return !HasClip(clip) || (p.x >= clip.xMin() && p.x <= clip.xMax() && p.y >= clip.yMin() && p.y <= clip.yMax());
+    return !HasClip(clip) ||
+           (p.x >= clip.xMin() && p.x <= clip.xMax() && p.y >= clip.yMin() && p.y <= clip.yMax());
 }
 }  // namespace
 
@@ -151,6 +154,8 @@ void UiSystem::InputStep::Run(Engine& e) {
     queue.events.clear();
 }
 
-void UiSystem::DrawStep::Run(Engine& e) { owner->Draw(e.Service<DrawQueue>()); }
+void UiSystem::DrawStep::Run(Engine& e) {
+    owner->Draw(e.Service<DrawQueue>());
+}
 
 }  // namespace Gv::UI

@@ -15,9 +15,12 @@ Arsenal& Arsenal::operator=(const Arsenal& other) {
 
 int32_t* Arsenal::Count(WeaponName weapon) {
     switch (weapon) {
-        case WeaponName::Ak47: return &ak47Amount;
-        case WeaponName::Bazooka: return &bazookaAmount;
-        case WeaponName::M40: return &m40Amount;
+        case WeaponName::Ak47:
+            return &ak47Amount;
+        case WeaponName::Bazooka:
+            return &bazookaAmount;
+        case WeaponName::M40:
+            return &m40Amount;
     }
     return nullptr;
 }

@@ -40,7 +40,8 @@ void Bullet::Prewarm(Gv::ObjectPool& pool, const Gv::SceneObject& projectile, fl
 }
 
 void Bullet::PrewarmEffects(Gv::ObjectPool& pool, float interval) const {
-    if (const Gv::ParticleSystem* impact = impactPrefab.Get()) pool.Prewarm(impact->Object(), CopiesFor(ImpactSeconds, interval));
+    if (const Gv::ParticleSystem* impact = impactPrefab.Get())
+        pool.Prewarm(impact->Object(), CopiesFor(ImpactSeconds, interval));
 }
 
 void RocketBullet::PrewarmEffects(Gv::ObjectPool& pool, float interval) const {
@@ -105,7 +106,8 @@ void Bullet::Update() {
     Kill();
 }
 
-void Bullet::SpawnEffect(const Gv::ParticleSystem* effect, Gv::Vector3 position, Gv::Quaternion rotation, float seconds) {
+void Bullet::SpawnEffect(const Gv::ParticleSystem* effect, Gv::Vector3 position, Gv::Quaternion rotation,
+                         float seconds) {
     if (!effect) return;
     auto& pool = Gv::ObjectPool::Of(GetEngine());
     Gv::SceneObject* spawned = pool.Spawn(effect->Object(), position, rotation);
@@ -124,8 +126,8 @@ void Bullet::BulletHit(const Gv::RaycastHit& hit) {
         // A tagged collider without a receiver still gets its push below, and no impact effect.
         if (ITakesDamage* receiver = FindDamageReceiver(*struck)) receiver->ApplyDirectDamage(record);
     } else {
-        SpawnEffect(impactPrefab.Get(), hit.point, Gv::Quaternion::FromToRotation(Gv::Vector3::Forward(), hit.normal),
-                    ImpactSeconds);
+        SpawnEffect(impactPrefab.Get(), hit.point,
+                    Gv::Quaternion::FromToRotation(Gv::Vector3::Forward(), hit.normal), ImpactSeconds);
     }
     if (Gv::Rigidbody* body = struck->AttachedRigidbody())
         body->AddImpulseAtPosition(Object().Forward() * (Damage * physicImpulseMultiplier), hit.point);
@@ -134,12 +136,14 @@ void Bullet::BulletHit(const Gv::RaycastHit& hit) {
 void RocketBullet::BulletHit(const Gv::RaycastHit& hit) {
     // No separate direct damage: the struck target takes its share of the blast like any other.
     // The effects show between the blast's damage and its push.
-    Explosion::Sweep(GetEngine(), hit.point, damageArea, Damage, physicImpulseMultiplier, this, hit, [this, &hit] {
-        const Gv::Quaternion facing = Gv::Quaternion::FromToRotation(Gv::Vector3::Forward(), hit.normal);
-        Gv::Collider* struck = hit.collider.Get();
-        if (struck && !IsTarget(*struck)) SpawnEffect(impactPrefab.Get(), hit.point, facing, ImpactSeconds);
-        SpawnEffect(rocketExplosionFX.Get(), hit.point, facing, ExplosionSeconds);
-    });
+    Explosion::Sweep(
+        GetEngine(), hit.point, damageArea, Damage, physicImpulseMultiplier, this, hit, [this, &hit] {
+            const Gv::Quaternion facing = Gv::Quaternion::FromToRotation(Gv::Vector3::Forward(), hit.normal);
+            Gv::Collider* struck = hit.collider.Get();
+            if (struck && !IsTarget(*struck))
+                SpawnEffect(impactPrefab.Get(), hit.point, facing, ImpactSeconds);
+            SpawnEffect(rocketExplosionFX.Get(), hit.point, facing, ExplosionSeconds);
+        });
 }
 
 }  // namespace Quillfern::Gravelin

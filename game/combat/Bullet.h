@@ -64,14 +64,15 @@ protected:
             .Field("trailParticleSystem", &Bullet::trailParticleSystem);
     }
     /// Spawns an effect template from the pool, plays it and has the pool take it back later.
-    void SpawnEffect(const Gv::ParticleSystem* effect, Gv::Vector3 position, Gv::Quaternion rotation, float seconds);
+    void SpawnEffect(const Gv::ParticleSystem* effect, Gv::Vector3 position, Gv::Quaternion rotation,
+                     float seconds);
 
     float originSpeed = 20;  // world units per second
     float lifetime = 15;     // seconds of game time
     Gv::Handle<Gv::CapsuleCollider> capsuleCollider;
-    float physicImpulseMultiplier = 0.1f;  // impulse per point of damage
-    Gv::Handle<Gv::ParticleSystem> impactPrefab;  // template, shown where scenery is struck
-    Gv::Handle<Gv::TrailRenderer> trail;           // may be absent
+    float physicImpulseMultiplier = 0.1f;                // impulse per point of damage
+    Gv::Handle<Gv::ParticleSystem> impactPrefab;         // template, shown where scenery is struck
+    Gv::Handle<Gv::TrailRenderer> trail;                 // may be absent
     Gv::Handle<Gv::ParticleSystem> trailParticleSystem;  // may be absent
     Gv::RoutineHandle moveCoroutine;
     Gv::Vector3 prevPosition;
@@ -91,14 +92,15 @@ public:
 
     static void Reflect(Gv::TypeBuilder<RocketBullet>& t) {
         ReflectBullet(t);
-        t.Field("damageArea", &RocketBullet::damageArea).Field("rocketExplosionFX", &RocketBullet::rocketExplosionFX);
+        t.Field("damageArea", &RocketBullet::damageArea)
+            .Field("rocketExplosionFX", &RocketBullet::rocketExplosionFX);
     }
 
 protected:
     void PrewarmEffects(Gv::ObjectPool& pool, float interval) const override;
 
 private:
-    float damageArea = 1;  // explosion radius, world units; must be positive
+    float damageArea = 1;                              // explosion radius, world units; must be positive
     Gv::Handle<Gv::ParticleSystem> rocketExplosionFX;  // template
 };
 

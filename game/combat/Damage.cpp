@@ -15,8 +15,9 @@ ITakesDamage* FindDamageReceiver(const Gv::Collider& collider) {
     return collider.Object().GetComponentInParent<ITakesDamage>();
 }
 
-void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, float damage, float impulseMultiplier,
-                      Gv::Handle<Bullet> bullet, const Gv::RaycastHit& hit, const std::function<void()>& afterDamage) {
+void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, float damage,
+                      float impulseMultiplier, Gv::Handle<Bullet> bullet, const Gv::RaycastHit& hit,
+                      const std::function<void()>& afterDamage) {
     // Local lists: a receiver's damage may set off another explosion while this one runs.
     std::vector<Gv::Handle<Gv::Collider>> colliders;
     Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, colliders, Gv::Layers::All);
@@ -54,7 +55,9 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
     for (const auto& c : colliders) {
         Gv::Collider* collider = c.Get();
         Gv::Rigidbody* body = collider ? collider->AttachedRigidbody() : nullptr;
-        if (body) body->AddExplosionForce(damage * impulseMultiplier, center, radius, UpwardModifier, Gv::ForceMode::Impulse);
+        if (body)
+            body->AddExplosionForce(damage * impulseMultiplier, center, radius, UpwardModifier,
+                                    Gv::ForceMode::Impulse);
     }
 }
 

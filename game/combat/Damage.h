@@ -70,8 +70,8 @@ public:
     /// every collider in the sphere (once per collider) with an explosion impulse of
     /// damage × impulseMultiplier. `afterDamage`, when given, runs between the two steps (the
     /// caller's effects). Receivers may start further explosions from their damage handlers.
-    static void Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, float damage, float impulseMultiplier,
-                      Gv::Handle<Bullet> bullet = {}, const Gv::RaycastHit& hit = {},
+    static void Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, float damage,
+                      float impulseMultiplier, Gv::Handle<Bullet> bullet = {}, const Gv::RaycastHit& hit = {},
                       const std::function<void()>& afterDamage = {});
 };
 

@@ -14,7 +14,9 @@ public:
     /// Switches the model's animator at once to the victory dance.
     void PlayDancing();
 
-    static void Reflect(Gv::TypeBuilder<PlayerAnimator>& t) { t.Field("animator", &PlayerAnimator::animator); }
+    static void Reflect(Gv::TypeBuilder<PlayerAnimator>& t) {
+        t.Field("animator", &PlayerAnimator::animator);
+    }
 
 private:
     Gv::Handle<Gv::Animator> animator;

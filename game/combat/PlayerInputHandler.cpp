@@ -53,14 +53,17 @@ void PlayerInputHandler::InputManager_OnStartDrag(const InputEventArgs& e) {
     startedPosition = e.ScreenPosition;
     // The last offsets in drag pixels, so that this drag continues from where the last one ended.
     screenOffset.y = Helpers::ToAnotherSystemValue(lastYaw, yawRange.x, yawRange.y, -HalfSpan, HalfSpan);
-    screenOffset.x = Helpers::ToAnotherSystemValue(lastPitch, pitchRange.x, pitchRange.y, -HalfSpan, HalfSpan);
+    screenOffset.x =
+        Helpers::ToAnotherSystemValue(lastPitch, pitchRange.x, pitchRange.y, -HalfSpan, HalfSpan);
 }
 
 void PlayerInputHandler::InputManager_OnDrag(const InputEventArgs& e) {
     const Gv::Vector2 d = startedPosition - e.ScreenPosition;
-    float yaw = Helpers::ToAnotherSystemValue(d.y + screenOffset.y, -HalfSpan, HalfSpan, yawRange.x, yawRange.y);
+    float yaw =
+        Helpers::ToAnotherSystemValue(d.y + screenOffset.y, -HalfSpan, HalfSpan, yawRange.x, yawRange.y);
     yaw = Helpers::Clamp(yaw, yawRange.x, yawRange.y);
-    const float a = Helpers::ToAnotherSystemValue(d.x - screenOffset.x, -HalfSpan, HalfSpan, pitchRange.x, pitchRange.y);
+    const float a =
+        Helpers::ToAnotherSystemValue(d.x - screenOffset.x, -HalfSpan, HalfSpan, pitchRange.x, pitchRange.y);
     const float pitch = Helpers::Clamp(-a, pitchRange.x, pitchRange.y);
     Object().SetLocalEulerAngles({defaultYaw + yaw, defaultPitch + pitch, 0});
     lastYaw = yaw;

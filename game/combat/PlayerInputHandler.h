@@ -24,7 +24,8 @@ public:
     float LastPitch() const { return lastPitch; }
 
     static void Reflect(Gv::TypeBuilder<PlayerInputHandler>& t) {
-        t.Field("yawRange", &PlayerInputHandler::yawRange).Field("pitchRange", &PlayerInputHandler::pitchRange);
+        t.Field("yawRange", &PlayerInputHandler::yawRange)
+            .Field("pitchRange", &PlayerInputHandler::pitchRange);
     }
 
 protected:

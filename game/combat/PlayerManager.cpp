@@ -20,7 +20,8 @@ void PlayerManager::StartGame(std::shared_ptr<Arsenal> startingArsenal) {
 
 void PlayerManager::Finished() {
     if (PlayerAnimator* a = animator.Get()) a->PlayDancing();
-    Gv::TweenManager::Of(GetEngine()).LocalRotate(&Object(), Gv::Vector3::Zero(), FinishTurnSeconds, Gv::RotateMode::Shortest);
+    Gv::TweenManager::Of(GetEngine())
+        .LocalRotate(&Object(), Gv::Vector3::Zero(), FinishTurnSeconds, Gv::RotateMode::Shortest);
     if (WeaponManager* w = weaponManager.Get()) w->DisableAllWeapons();
 }
 

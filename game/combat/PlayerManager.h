@@ -10,7 +10,6 @@
 
 namespace Quillfern::Gravelin {
 
-
 class PlayerManager : public Gv::Component {
     GRAVELIN_COMPONENT(PlayerManager)
 public:

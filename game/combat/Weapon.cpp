@@ -37,7 +37,9 @@ void Weapon::Initialize(Gv::Camera* camera) {
     shotKickbackSq.Pause();
 }
 
-void Weapon::OnDestroy() { shotKickbackSq.Kill(); }
+void Weapon::OnDestroy() {
+    shotKickbackSq.Kill();
+}
 
 void Weapon::Shot() {
     Gv::Engine& engine = GetEngine();
@@ -59,7 +61,8 @@ void Weapon::Shot() {
     const Gv::Vector3 v = target - muzzlePosition;
 
     auto& pool = Gv::ObjectPool::Of(engine);
-    Gv::SceneObject* spawned = pool.Spawn(*projectile, muzzlePosition, Gv::Quaternion::LookRotation(v, Gv::Vector3::Up()));
+    Gv::SceneObject* spawned =
+        pool.Spawn(*projectile, muzzlePosition, Gv::Quaternion::LookRotation(v, Gv::Vector3::Up()));
     if (auto* bullet = spawned->GetComponent<Bullet>()) {
         bullet->Damage = BulletDamage;
         bullet->StartMove(this, v);
@@ -78,8 +81,12 @@ void Weapon::Shot() {
     if (Gv::ParticleSystem* flash = muzzleFlareFX.Get()) flash->Play();
 }
 
-void Weapon::StartAiming() { OnStartAiming(this); }
+void Weapon::StartAiming() {
+    OnStartAiming(this);
+}
 
-void Weapon::EndAiming() { OnEndAiming(this); }
+void Weapon::EndAiming() {
+    OnEndAiming(this);
+}
 
 }  // namespace Quillfern::Gravelin

@@ -65,8 +65,8 @@ protected:
     }
 
     WeaponName name = WeaponName::Ak47;
-    Gv::Handle<Gv::SceneObject> uiCardPrefab;  // template of the weapon's card
-    Gv::Handle<Gv::SceneObject> bulletPrefab;  // template carrying a Bullet (or RocketBullet)
+    Gv::Handle<Gv::SceneObject> uiCardPrefab;          // template of the weapon's card
+    Gv::Handle<Gv::SceneObject> bulletPrefab;          // template carrying a Bullet (or RocketBullet)
     Gv::Handle<Gv::SceneObject> spawnBulletTransform;  // the muzzle
     Gv::Handle<Gv::SceneObject> barrel;
     float raycastDistance = 50;

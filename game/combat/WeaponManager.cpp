@@ -14,15 +14,27 @@ void WeaponManager::Initialize(Gv::Camera* cam, Gv::VirtualCamera* sniperModeVCa
     ActivateAk47Weapon();
 }
 
-void WeaponManager::ActivateAk47Weapon() { Activate(ak47Weapon.Get()); }
-void WeaponManager::ActivateBazookaWeapon() { Activate(bazookaWeapon.Get()); }
-void WeaponManager::ActivateK40Weapon() { Activate(k40Weapon.Get()); }
+void WeaponManager::ActivateAk47Weapon() {
+    Activate(ak47Weapon.Get());
+}
+void WeaponManager::ActivateBazookaWeapon() {
+    Activate(bazookaWeapon.Get());
+}
+void WeaponManager::ActivateK40Weapon() {
+    Activate(k40Weapon.Get());
+}
 
 void WeaponManager::SetActiveWeapon(WeaponName weaponName) {
     switch (weaponName) {
-        case WeaponName::Ak47: ActivateAk47Weapon(); break;
-        case WeaponName::Bazooka: ActivateBazookaWeapon(); break;
-        case WeaponName::M40: ActivateK40Weapon(); break;
+        case WeaponName::Ak47:
+            ActivateAk47Weapon();
+            break;
+        case WeaponName::Bazooka:
+            ActivateBazookaWeapon();
+            break;
+        case WeaponName::M40:
+            ActivateK40Weapon();
+            break;
     }
 }
 
@@ -59,8 +71,10 @@ void WeaponManager::StartShot() {
 void WeaponManager::EndShot() {
     Weapon* w = activeWeapon.Get();
     if (!w) return;
-    if (w == bazookaWeapon.Get()) FireIfLoaded(WeaponName::Bazooka, "BazookaShot");
-    else if (w == k40Weapon.Get()) FireIfLoaded(WeaponName::M40, "M40Shot");
+    if (w == bazookaWeapon.Get())
+        FireIfLoaded(WeaponName::Bazooka, "BazookaShot");
+    else if (w == k40Weapon.Get())
+        FireIfLoaded(WeaponName::M40, "M40Shot");
 }
 
 void WeaponManager::FireIfLoaded(WeaponName name, const char* sound) {

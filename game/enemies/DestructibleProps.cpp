@@ -34,17 +34,21 @@ void DestructibleWrapper::ApplyExplosiveDamage(const ExplosiveDamage& damage) {
     destructible->ApplyDamage(blast);
 }
 
-void DestructibleWrapper::Destructible_OnDestroyed() { SoundRequests::Play(destroyedSoundClipName); }
+void DestructibleWrapper::Destructible_OnDestroyed() {
+    SoundRequests::Play(destroyedSoundClipName);
+}
 
 // --- ExplosiveDestructibleObject ---
 
 void ExplosiveDestructibleObject::OnActivate() {
     subscribed = destructible;
-    if (subscribed) subscribed->OnDestroyed.Subscribe<&ExplosiveDestructibleObject::Destructible_OnDestroyed>(this);
+    if (subscribed)
+        subscribed->OnDestroyed.Subscribe<&ExplosiveDestructibleObject::Destructible_OnDestroyed>(this);
 }
 
 void ExplosiveDestructibleObject::OnDeactivate() {
-    if (subscribed) subscribed->OnDestroyed.Unsubscribe<&ExplosiveDestructibleObject::Destructible_OnDestroyed>(this);
+    if (subscribed)
+        subscribed->OnDestroyed.Unsubscribe<&ExplosiveDestructibleObject::Destructible_OnDestroyed>(this);
     subscribed.Reset();
 }
 

@@ -94,7 +94,8 @@ void Enemy::Die() {
     SetLayers(Gv::Layers::Trash);
     KillColorTweens();
     colorTweens[0] = Gv::TweenManager::Of(GetEngine())
-                         .To(this, [](Enemy& e) { return e.BodyColor(); },
+                         .To(
+                             this, [](Enemy& e) { return e.BodyColor(); },
                              [](Enemy& e, Gv::Color c) { e.SetBodyColor(c); }, DeadGrey, GreySeconds);
     StartRoutine(Co_PutAway());
     OnDie.Invoke(this, Gv::EventArgs{});

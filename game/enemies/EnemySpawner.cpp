@@ -42,11 +42,13 @@ bool EnemySpawner::SpawnOne(const SpawnData& entry) {
     float x = random.Range(-0.5f, 0.5f);
     float z = random.Range(-0.5f, 0.5f);
     Gv::SceneObject* spawned = Gv::ObjectPool::Of(engine).Spawn(
-        entry.prefab->Object(), spawnTransform->Position() + Gv::Vector3{x, 0, z}, Gv::Quaternion::Identity());
+        entry.prefab->Object(), spawnTransform->Position() + Gv::Vector3{x, 0, z},
+        Gv::Quaternion::Identity());
     spawned->SetActive(true);
     auto* enemy = spawned->GetComponent<Enemy>();
     if (!enemy) {
-        engine.GetLog().Error("EnemySpawner '" + Object().Name() + "': '" + spawned->Name() + "' has no Enemy");
+        engine.GetLog().Error("EnemySpawner '" + Object().Name() + "': '" + spawned->Name() +
+                              "' has no Enemy");
         return false;
     }
     enemy->Initialize();

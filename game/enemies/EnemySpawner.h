@@ -18,7 +18,9 @@ struct SpawnData {
     float delay = 0;
     int count = 0;
     static void Reflect(Gv::TypeBuilder<SpawnData>& t) {
-        t.Field("prefab", &SpawnData::prefab).Field("delay", &SpawnData::delay).Field("count", &SpawnData::count);
+        t.Field("prefab", &SpawnData::prefab)
+            .Field("delay", &SpawnData::delay)
+            .Field("count", &SpawnData::count);
     }
 };
 

@@ -9,9 +9,13 @@ void Ragdoll::SetKinematic(bool kinematic) {
     IsRagdollEnable = !kinematic;
 }
 
-void Ragdoll::EnableRagdoll() { SetKinematic(false); }
+void Ragdoll::EnableRagdoll() {
+    SetKinematic(false);
+}
 
-void Ragdoll::DisableRagdoll() { SetKinematic(true); }
+void Ragdoll::DisableRagdoll() {
+    SetKinematic(true);
+}
 
 void Ragdoll::Setup() {
     rigidbodies.clear();

@@ -28,7 +28,8 @@ void GameManager::OnFirstRun() {
         engine.GetLog().Error("level '" + data.PrefabName + "' has no template to play");
         return;
     }
-    Gv::SceneObject* instance = Gv::Instantiate(engine, *prefab, Gv::Vector3::Zero(), Gv::Quaternion::Identity());
+    Gv::SceneObject* instance =
+        Gv::Instantiate(engine, *prefab, Gv::Vector3::Zero(), Gv::Quaternion::Identity());
     level = instance->GetComponent<Gravelin::Level>();
     if (!level) {
         engine.GetLog().Error("level template '" + data.PrefabName + "' has no Level at its root");
@@ -51,7 +52,9 @@ void GameManager::OnApplicationPause(bool paused) {
     if (paused) App::SaveData();
 }
 
-void GameManager::Level_OnBaseDamage(Gv::Sender, const BaseDamageEventArgs& args) { OnBaseDamage.Invoke(this, args); }
+void GameManager::Level_OnBaseDamage(Gv::Sender, const BaseDamageEventArgs& args) {
+    OnBaseDamage.Invoke(this, args);
+}
 
 void GameManager::Level_OnStarted(Gv::Sender, const Gv::EventArgs&) {
     OnLevelStarted.Invoke(this, Gv::EventArgs{});

@@ -74,13 +74,15 @@ void Level::Enemy_OnFinished(Gv::Sender sender, const Gv::EventArgs&) {
     // A shake still running is neither restarted nor stacked.
     Gv::SceneObject* lookAt = player ? player->CameraLookAt() : nullptr;
     if (lookAt && !shakeCameraTweener.IsActive())
-        shakeCameraTweener = Gv::TweenManager::Of(GetEngine()).ShakePosition(lookAt, 0.3f, 0.1f, 2, 90, false, true);
+        shakeCameraTweener =
+            Gv::TweenManager::Of(GetEngine()).ShakePosition(lookAt, 0.3f, 0.1f, 2, 90, false, true);
 
     // One explosion effect on show at a time.
     if (!exposionFXInstance) {
         if (Gv::ParticleSystem* fx = enemy->FinishExposionFX()) {
             Gv::ObjectPool& pool = Gv::ObjectPool::Of(GetEngine());
-            exposionFXInstance = pool.Spawn(fx->Object(), enemy->Object().Position(), fx->Object().Rotation());
+            exposionFXInstance =
+                pool.Spawn(fx->Object(), enemy->Object().Position(), fx->Object().Rotation());
             if (Gv::SceneObject* shown = exposionFXInstance.Get()) {
                 if (auto* p = shown->GetComponent<Gv::ParticleSystem>()) p->Play();
                 StartRoutine(Tools::Helpers::ActionAfterDelay(3, [this] {
@@ -93,13 +95,16 @@ void Level::Enemy_OnFinished(Gv::Sender sender, const Gv::EventArgs&) {
     SoundRequests::Play("Explosion");
 }
 
-void Level::Enemy_OnDie(Gv::Sender, const Gv::EventArgs&) { CheckIfLevelIsFinished(); }
+void Level::Enemy_OnDie(Gv::Sender, const Gv::EventArgs&) {
+    CheckIfLevelIsFinished();
+}
 
 void Level::CheckIfLevelIsFinished() {
     if (isFinished || isFailed) return;
     size_t done = 0;
     for (auto& s : spawners)
-        if (EnemySpawner* spawner = s.Get(); spawner && spawner->AllEnemiesIsDie() && spawner->IsCompleted()) ++done;
+        if (EnemySpawner* spawner = s.Get(); spawner && spawner->AllEnemiesIsDie() && spawner->IsCompleted())
+            ++done;
     if (done != spawners.size()) return;
     isFinished = true;
     if (PlayerManager* rig = player.Get()) rig->Finished();

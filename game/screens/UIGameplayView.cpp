@@ -57,7 +57,8 @@ void UIGameplayView::OnActivate() {
                                  {weapons->K40(), &UIGameplayView::ClickM40WeaponCardButtonHandler}};
         for (const Entry& e : entries) {
             if (!e.weapon || !e.weapon->UICardPrefab() || !weaponCardsRoot) continue;
-            Gv::SceneObject* o = Gv::Instantiate(GetEngine(), *e.weapon->UICardPrefab(), &weaponCardsRoot->Object());
+            Gv::SceneObject* o =
+                Gv::Instantiate(GetEngine(), *e.weapon->UICardPrefab(), &weaponCardsRoot->Object());
             auto* card = o->GetComponent<UIWeaponCard>();
             if (!card) continue;
             auto handler = e.handler;
@@ -124,7 +125,8 @@ void UIGameplayView::GameManager_OnBaseDamage(Gv::Sender sender, const Gv::Event
     auto* gm = static_cast<const GameManager*>(sender);
     const Level* level = gm ? gm->GetLevel() : nullptr;
     if (!level || !baseDamageFill) return;
-    baseDamageFill->fillAmount = Tools::Helpers::ToAnotherSystemValue(level->BaseDamage(), Level::MaxBaseDamage, 0, 0, 1);
+    baseDamageFill->fillAmount =
+        Tools::Helpers::ToAnotherSystemValue(level->BaseDamage(), Level::MaxBaseDamage, 0, 0, 1);
 }
 
 void UIGameplayView::LateUpdate() {
@@ -150,8 +152,8 @@ void UIGameplayView::LateUpdate() {
     auto* markerRect = currentAim->GetRectTransform();
     if (!parentRect || !markerRect) return;
     Gv::Vector2 local;
-    Gv::UI::ScreenPointToLocalPointInRectangle(*parentRect, {s.x, s.y}, uiManager ? uiManager->UICamera() : nullptr,
-                                               local);
+    Gv::UI::ScreenPointToLocalPointInRectangle(*parentRect, {s.x, s.y},
+                                               uiManager ? uiManager->UICamera() : nullptr, local);
     markerRect->anchoredPosition = local;
 }
 

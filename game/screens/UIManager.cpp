@@ -20,7 +20,8 @@ GameManager* FindGameManager(Gv::Scene& scene) {
 
 void UIManager::OnCreate() {
     gameManager = FindGameManager(GetEngine().ActiveScene());
-    if (!gameManager) GetEngine().GetLog().Error("UIManager on " + Object().Name() + ": the scene has no GameManager");
+    if (!gameManager)
+        GetEngine().GetLog().Error("UIManager on " + Object().Name() + ": the scene has no GameManager");
     UIBaseManager::OnCreate();
     if (settingsButton) settingsButton->onClick.Subscribe<&UIManager::ShowSettings>(this);
 }
@@ -43,7 +44,9 @@ void UIManager::OnDeactivate() {
     GameManager::OnIntroCompleted.Unsubscribe<&UIManager::GameManager_OnIntroCompleted>(this);
 }
 
-void UIManager::OnFirstRun() { ShowMainMenu(); }
+void UIManager::OnFirstRun() {
+    ShowMainMenu();
+}
 
 void UIManager::ShowMainMenu() {
     if (mainMenuCanvas) mainMenuCanvas->Show();

@@ -17,7 +17,9 @@ void PlayClick() {
 }
 }  // namespace
 
-std::string LevelTitleText() { return std::string("LEVEL ") + " " + std::to_string(App::CurrentLevelIndex() + 1); }
+std::string LevelTitleText() {
+    return std::string("LEVEL ") + " " + std::to_string(App::CurrentLevelIndex() + 1);
+}
 
 void UITitledPanelView::Initialize(UIBaseCanvas* uiCanvas) {
     UIPanelView::Initialize(uiCanvas);

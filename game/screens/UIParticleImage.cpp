@@ -33,7 +33,9 @@ void UIParticleImage::Populate(std::vector<Gv::UiQuad>& out, const Gv::UI::DrawC
         float c = std::cos(angle), s = std::sin(angle);
         float flutter = 0.35f + 0.65f * std::fabs(std::cos(angle * 0.7f + i));
         Gv::UiQuad q;
-        const Gv::Vector2 local[4] = {{-half, -half * flutter}, {-half, half * flutter}, {half, half * flutter},
+        const Gv::Vector2 local[4] = {{-half, -half * flutter},
+                                      {-half, half * flutter},
+                                      {half, half * flutter},
                                       {half, -half * flutter}};
         for (int k = 0; k < 4; ++k)
             q.corners[k] = {at.x + local[k].x * c - local[k].y * s, at.y + local[k].x * s + local[k].y * c};

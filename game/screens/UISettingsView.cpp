@@ -14,17 +14,21 @@ namespace Quillfern::FrameworkUI::HyperCasual {
 using Gravelin::App;
 
 namespace {
-bool IsHttps(std::string_view url) { return url.size() > 8 && url.substr(0, 8) == "https://"; }
+bool IsHttps(std::string_view url) {
+    return url.size() > 8 && url.substr(0, 8) == "https://";
+}
 }  // namespace
 
 void UISettingsView::Initialize(UIBaseCanvas* uiCanvas) {
     UIPopupView::Initialize(uiCanvas);
     if (soundButton) soundButton->onClick.Subscribe<&UISettingsView::ClickSoundButtonHandler>(this);
-    if (termsOfUseButton) termsOfUseButton->onClick.Subscribe<&UISettingsView::ClickTermsOfUseButtonHandler>(this);
+    if (termsOfUseButton)
+        termsOfUseButton->onClick.Subscribe<&UISettingsView::ClickTermsOfUseButtonHandler>(this);
     if (privacyPolicyButton)
         privacyPolicyButton->onClick.Subscribe<&UISettingsView::ClickPrivacyPolicyButtonHandler>(this);
     if (closeButton) closeButton->onClick.Subscribe<&UISettingsView::ClickHideSettingsButtonHandler>(this);
-    for (auto [url, field] : {std::pair{&termsOfUseUrl, "termsOfUseUrl"}, {&privacyPolicyUrl, "privacyPolicyUrl"}})
+    for (auto [url, field] :
+         {std::pair{&termsOfUseUrl, "termsOfUseUrl"}, {&privacyPolicyUrl, "privacyPolicyUrl"}})
         if (!IsHttps(*url))
             GetEngine().GetLog().Error("UISettingsView on " + Object().Name() + ": " + field + " \"" + *url +
                                        "\" is not an https address");
@@ -32,7 +36,8 @@ void UISettingsView::Initialize(UIBaseCanvas* uiCanvas) {
 
 void UISettingsView::OnDestroy() {
     if (soundButton) soundButton->onClick.Unsubscribe<&UISettingsView::ClickSoundButtonHandler>(this);
-    if (termsOfUseButton) termsOfUseButton->onClick.Unsubscribe<&UISettingsView::ClickTermsOfUseButtonHandler>(this);
+    if (termsOfUseButton)
+        termsOfUseButton->onClick.Unsubscribe<&UISettingsView::ClickTermsOfUseButtonHandler>(this);
     if (privacyPolicyButton)
         privacyPolicyButton->onClick.Unsubscribe<&UISettingsView::ClickPrivacyPolicyButtonHandler>(this);
     if (closeButton) closeButton->onClick.Unsubscribe<&UISettingsView::ClickHideSettingsButtonHandler>(this);
@@ -49,12 +54,17 @@ void UISettingsView::ClickSoundButtonHandler() {
     UpdateSoundIcon();
 }
 
-void UISettingsView::ClickTermsOfUseButtonHandler() { Open(termsOfUseUrl, "termsOfUseUrl"); }
-void UISettingsView::ClickPrivacyPolicyButtonHandler() { Open(privacyPolicyUrl, "privacyPolicyUrl"); }
+void UISettingsView::ClickTermsOfUseButtonHandler() {
+    Open(termsOfUseUrl, "termsOfUseUrl");
+}
+void UISettingsView::ClickPrivacyPolicyButtonHandler() {
+    Open(privacyPolicyUrl, "privacyPolicyUrl");
+}
 
 void UISettingsView::Open(const std::string& url, const char* field) {
     if (!IsHttps(url)) {
-        GetEngine().GetLog().Error(std::string("UISettingsView: refusing to open ") + field + " \"" + url + "\"");
+        GetEngine().GetLog().Error(std::string("UISettingsView: refusing to open ") + field + " \"" + url +
+                                   "\"");
         return;
     }
     GetEngine().Service<Gv::Platform>().OpenUrl(url);

@@ -32,6 +32,8 @@ void UIWeaponCard::ClickButtonHandler() {
     if (clickCallback) clickCallback();
 }
 
-WeaponName UIWeaponCard::Name() const { return weapon ? weapon->Name() : WeaponName::Ak47; }
+WeaponName UIWeaponCard::Name() const {
+    return weapon ? weapon->Name() : WeaponName::Ak47;
+}
 
 }  // namespace Quillfern::Gravelin

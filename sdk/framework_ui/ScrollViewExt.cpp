@@ -9,7 +9,8 @@ namespace Quillfern::FrameworkUI {
 using namespace Gv::UI;
 
 void ScrollViewExt::OnInitializePotentialDrag(PointerEventData& e) {
-    DoForParents<IInitializePotentialDragHandler>([&e](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+    DoForParents<IInitializePotentialDragHandler>(
+        [&e](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
     ScrollRect::OnInitializePotentialDrag(e);
 }
 
@@ -26,13 +27,17 @@ void ScrollViewExt::OnBeginDrag(PointerEventData& e) {
 }
 
 void ScrollViewExt::OnDrag(PointerEventData& e) {
-    if (routeToParent) DoForParents<IDragHandler>([&e](IDragHandler& h) { h.OnDrag(e); });
-    else ScrollRect::OnDrag(e);
+    if (routeToParent)
+        DoForParents<IDragHandler>([&e](IDragHandler& h) { h.OnDrag(e); });
+    else
+        ScrollRect::OnDrag(e);
 }
 
 void ScrollViewExt::OnEndDrag(PointerEventData& e) {
-    if (routeToParent) DoForParents<IEndDragHandler>([&e](IEndDragHandler& h) { h.OnEndDrag(e); });
-    else ScrollRect::OnEndDrag(e);
+    if (routeToParent)
+        DoForParents<IEndDragHandler>([&e](IEndDragHandler& h) { h.OnEndDrag(e); });
+    else
+        ScrollRect::OnEndDrag(e);
     routeToParent = false;
 }
 

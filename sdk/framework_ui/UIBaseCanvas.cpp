@@ -13,7 +13,9 @@ void UIBaseCanvas::Initialize(UIBaseManager* manager) {
         Gv::SceneObject* child = Object().GetChild(i);
         if (child->Name() == "Root") {
             root = child->GetComponent<Gv::UI::RectTransform>();
-            if (!root) GetEngine().GetLog().Error("UIBaseCanvas '" + Object().Name() + "': \"Root\" has no RectTransform");
+            if (!root)
+                GetEngine().GetLog().Error("UIBaseCanvas '" + Object().Name() +
+                                           "': \"Root\" has no RectTransform");
             break;
         }
     }
@@ -21,8 +23,9 @@ void UIBaseCanvas::Initialize(UIBaseManager* manager) {
     if (Gv::UI::RectTransform* r = root.Get()) {
         for (UIBaseView* v : r->Object().GetComponentsInChildren<UIBaseView>(true)) views.emplace_back(v);
     } else {
-        GetEngine().GetLog().Error("UIBaseCanvas '" + Object().Name() +
-                                   "': no direct child named \"Root\" with a rectangle; the screen has no views");
+        GetEngine().GetLog().Error(
+            "UIBaseCanvas '" + Object().Name() +
+            "': no direct child named \"Root\" with a rectangle; the screen has no views");
     }
     canvas = GetComponent<Gv::UI::Canvas>();
     for (size_t i = 0; i < views.size(); ++i) {
@@ -34,7 +37,9 @@ void UIBaseCanvas::Initialize(UIBaseManager* manager) {
     }
 }
 
-UIBaseManager* UIBaseCanvas::BaseManager() const { return uiManager.Get(); }
+UIBaseManager* UIBaseCanvas::BaseManager() const {
+    return uiManager.Get();
+}
 
 void UIBaseCanvas::Show() {
     for (size_t i = 0; i < views.size(); ++i)

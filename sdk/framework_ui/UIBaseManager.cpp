@@ -16,7 +16,9 @@ void UIBaseManager::OnCreate() {
     for (UIButton* b : Object().GetComponentsInChildren<UIButton>(true)) b->Initialize();
 }
 
-UIBaseParticles* UIBaseManager::ParticlesManager() const { return particlesManager.Get(); }
+UIBaseParticles* UIBaseManager::ParticlesManager() const {
+    return particlesManager.Get();
+}
 
 UIBaseCanvas* UIBaseManager::GetScreenByName(std::string_view name) const {
     for (const auto& h : screens)

@@ -44,8 +44,9 @@ public:
     /// particles where they are and never runs the callback; so does one whose effect is destroyed.
     /// A duration of 0 or less places the particles at once, before the first wait.
     static Gv::Routine CurveMovement(Gv::ParticleSystem* system, int particlesCount, Gv::Vector3 offset,
-                                     std::vector<Gv::Vector3> finishPositions, std::vector<Gv::Color32> finishColors,
-                                     float duration, std::function<void()> callback);
+                                     std::vector<Gv::Vector3> finishPositions,
+                                     std::vector<Gv::Color32> finishColors, float duration,
+                                     std::function<void()> callback);
 };
 
 }  // namespace Quillfern::FrameworkUI

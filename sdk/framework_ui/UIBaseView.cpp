@@ -15,12 +15,17 @@ void UIBaseView::Initialize(UIBaseCanvas* uiCanvas) {
     transition = GetComponent<UIViewTransition>();
     // The actions call through the virtual steps, so derived views' overrides run.
     if (UIViewTransition* t = transition.Get())
-        t->Initialize(this, [this] { OnEndShowing(); }, [this] { OnEndHiding(); });
+        t->Initialize(
+            this, [this] { OnEndShowing(); }, [this] { OnEndHiding(); });
     rectTr = GetComponent<Gv::UI::RectTransform>();
 }
 
-UIBaseCanvas* UIBaseView::BaseCanvas() const { return uiBaseCanvas.Get(); }
-UIViewTransition* UIBaseView::Transition() const { return transition.Get(); }
+UIBaseCanvas* UIBaseView::BaseCanvas() const {
+    return uiBaseCanvas.Get();
+}
+UIViewTransition* UIBaseView::Transition() const {
+    return transition.Get();
+}
 
 UIBaseManager* UIBaseView::BaseManager() const {
     UIBaseCanvas* c = uiBaseCanvas.Get();
@@ -30,15 +35,19 @@ UIBaseManager* UIBaseView::BaseManager() const {
 void UIBaseView::Show() {
     UIViewTransition* t = transition.Get();  // noted before any handler runs
     OnStartShowing();
-    if (t) t->Show();
-    else OnEndShowing();
+    if (t)
+        t->Show();
+    else
+        OnEndShowing();
 }
 
 void UIBaseView::Hide() {
     UIViewTransition* t = transition.Get();
     OnStartHiding();
-    if (t) t->Hide();
-    else OnEndHiding();
+    if (t)
+        t->Hide();
+    else
+        OnEndHiding();
 }
 
 void UIBaseView::OnStartShowing() {
@@ -46,9 +55,13 @@ void UIBaseView::OnStartShowing() {
     OnStartShowingEvent.Invoke(this, noArgs);
 }
 
-void UIBaseView::OnEndShowing() { OnEndShowingEvent.Invoke(this, noArgs); }
+void UIBaseView::OnEndShowing() {
+    OnEndShowingEvent.Invoke(this, noArgs);
+}
 
-void UIBaseView::OnStartHiding() { OnStartHidingEvent.Invoke(this, noArgs); }
+void UIBaseView::OnStartHiding() {
+    OnStartHidingEvent.Invoke(this, noArgs);
+}
 
 void UIBaseView::OnEndHiding() {
     Object().SetActive(false);
@@ -65,8 +78,10 @@ void UIPopupView::Initialize(UIBaseCanvas* uiCanvas) {
     const int count = Object().ChildCount();
     for (int i = 0; i < count; ++i) {
         Gv::SceneObject* child = Object().GetChild(i);
-        if (child->Name() == "Background") background = child->GetComponent<Gv::UI::RectTransform>();
-        else if (child->Name() == "Content") content = child->GetComponent<Gv::UI::RectTransform>();
+        if (child->Name() == "Background")
+            background = child->GetComponent<Gv::UI::RectTransform>();
+        else if (child->Name() == "Content")
+            content = child->GetComponent<Gv::UI::RectTransform>();
     }
     UIBaseView::Initialize(uiCanvas);
 }

@@ -12,7 +12,9 @@ void UIButton::Initialize() {
     isInit = true;
 }
 
-UIButtonTransition* UIButton::ButtonTransition() const { return buttonTransition.Get(); }
+UIButtonTransition* UIButton::ButtonTransition() const {
+    return buttonTransition.Get();
+}
 
 void UIButton::OnPointerClick(Gv::UI::PointerEventData&) {
     if (isEnable) onClick.Invoke();

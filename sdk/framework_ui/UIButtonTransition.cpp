@@ -6,9 +6,13 @@
 
 namespace Quillfern::FrameworkUI {
 
-void UIButtonTransition::Initialize(UIButton* b) { button = b; }
+void UIButtonTransition::Initialize(UIButton* b) {
+    button = b;
+}
 
-UIButton* UIButtonTransition::Button() const { return button.Get(); }
+UIButton* UIButtonTransition::Button() const {
+    return button.Get();
+}
 
 void UIButtonPressedTransition::Initialize(UIButton* b) {
     if (auto* f = forward.Get()) anchoredPositionDefault = f->anchoredPosition;

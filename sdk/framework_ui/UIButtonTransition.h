@@ -12,7 +12,9 @@ namespace Quillfern::FrameworkUI {
 
 class UIButton;
 
-class UIButtonTransition : public Gv::Component, public Gv::UI::IPointerDownHandler, public Gv::UI::IPointerUpHandler {
+class UIButtonTransition : public Gv::Component,
+                           public Gv::UI::IPointerDownHandler,
+                           public Gv::UI::IPointerUpHandler {
     GRAVELIN_COMPONENT(UIButtonTransition)
 public:
     /// Called once by the button; the base stores it.

@@ -32,7 +32,8 @@ void UIRotateTween::OnCreate() {
 
 void UIRotateTween::OnActivate() {
     Object().SetLocalEulerAngles(_defaultRotation);
-    _tweenInstance = UITweens::RotateFull(&Object(), _rotateTo, _duration).SetEase(_ease).SetLoops(-1, _loopType);
+    _tweenInstance =
+        UITweens::RotateFull(&Object(), _rotateTo, _duration).SetEase(_ease).SetLoops(-1, _loopType);
     _tweenInstance.Play();
 }
 
@@ -45,7 +46,8 @@ void UIRotateTween::OnDeactivate() {
 
 void UIAnchorPositionTween::OnCreate() {
     _rectTransform = GetComponent<Gv::UI::RectTransform>();
-    if (auto* r = _rectTransform.Get()) _defaultAnchorPosition = {r->anchoredPosition.x, r->anchoredPosition.y, 0};
+    if (auto* r = _rectTransform.Get())
+        _defaultAnchorPosition = {r->anchoredPosition.x, r->anchoredPosition.y, 0};
 }
 
 void UIAnchorPositionTween::OnActivate() {
@@ -60,7 +62,8 @@ void UIAnchorPositionTween::OnActivate() {
 
 void UIAnchorPositionTween::OnDeactivate() {
     _tweenInstance.Kill(false);
-    if (auto* r = _rectTransform.Get()) r->anchoredPosition = {_defaultAnchorPosition.x, _defaultAnchorPosition.y};
+    if (auto* r = _rectTransform.Get())
+        r->anchoredPosition = {_defaultAnchorPosition.x, _defaultAnchorPosition.y};
 }
 
 }  // namespace Quillfern::FrameworkUI

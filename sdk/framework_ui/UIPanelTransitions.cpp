@@ -19,11 +19,13 @@ Gv::UI::RectTransform* PanelContent(UIBaseView* v) {
 
 // --- scaling ---
 
-void UIPanelSimpleScaling::Initialize(UIBaseView* v, std::function<void()> endShowing, std::function<void()> endHiding) {
+void UIPanelSimpleScaling::Initialize(UIBaseView* v, std::function<void()> endShowing,
+                                      std::function<void()> endHiding) {
     panelView = dynamic_cast<UIPanelView*>(v);
     Gv::UI::RectTransform* content = PanelContent(v);
     if (!content)
-        GetEngine().GetLog().Error("UIPanelSimpleScaling on '" + Object().Name() + "': needs a UIPanelView with a rectangle");
+        GetEngine().GetLog().Error("UIPanelSimpleScaling on '" + Object().Name() +
+                                   "': needs a UIPanelView with a rectangle");
     Gv::UI::CanvasGroup* group = GetComponent<Gv::UI::CanvasGroup>();
     if (!group && content) group = GroupOn(&content->Object());
     cgContent = group;
@@ -41,8 +43,12 @@ void UIPanelSimpleScaling::InitialShowState() {
 void UIPanelSimpleScaling::EndShowState() {
     if (auto* o = ContentObject()) o->SetLocalScale(shownScale);
 }
-void UIPanelSimpleScaling::InitialHideState() { EndShowState(); }
-void UIPanelSimpleScaling::EndHideState() { InitialShowState(); }
+void UIPanelSimpleScaling::InitialHideState() {
+    EndShowState();
+}
+void UIPanelSimpleScaling::EndHideState() {
+    InitialShowState();
+}
 
 void UIPanelSimpleScaling::Show() {
     ShowWith([this](Gv::Sequence& s) {
@@ -60,7 +66,9 @@ void UIPanelSimpleScaling::Hide() {
 
 // --- moving ---
 
-Gv::UI::RectTransform* UIPanelSimpleMoving::Content() const { return PanelContent(view.Get()); }
+Gv::UI::RectTransform* UIPanelSimpleMoving::Content() const {
+    return PanelContent(view.Get());
+}
 
 void UIPanelSimpleMoving::InitialShowState() {
     if (auto* c = Content()) c->anchoredPosition = hidenAnchoredPosition;
@@ -68,8 +76,12 @@ void UIPanelSimpleMoving::InitialShowState() {
 void UIPanelSimpleMoving::EndShowState() {
     if (auto* c = Content()) c->anchoredPosition = shownAnchoredPosition;
 }
-void UIPanelSimpleMoving::InitialHideState() { EndShowState(); }
-void UIPanelSimpleMoving::EndHideState() { InitialShowState(); }
+void UIPanelSimpleMoving::InitialHideState() {
+    EndShowState();
+}
+void UIPanelSimpleMoving::EndHideState() {
+    InitialShowState();
+}
 
 void UIPanelSimpleMoving::Show() {
     ShowWith([this](Gv::Sequence& s) {

@@ -11,15 +11,17 @@ using namespace Gv;
 Tween AnchorPos(UI::RectTransform* rect, Vector2 to, float duration) {
     if (!rect) return {};
     return TweenManager::Of(rect->GetEngine())
-        .To(rect, [](UI::RectTransform& r) { return r.anchoredPosition; },
+        .To(
+            rect, [](UI::RectTransform& r) { return r.anchoredPosition; },
             [](UI::RectTransform& r, Vector2 v) { r.anchoredPosition = v; }, to, duration);
 }
 
 Tween Fade(UI::CanvasGroup* group, float to, float duration) {
     if (!group) return {};
     return TweenManager::Of(group->GetEngine())
-        .To(group, [](UI::CanvasGroup& g) { return g.alpha; }, [](UI::CanvasGroup& g, float a) { g.alpha = a; }, to,
-            duration);
+        .To(
+            group, [](UI::CanvasGroup& g) { return g.alpha; },
+            [](UI::CanvasGroup& g, float a) { g.alpha = a; }, to, duration);
 }
 
 Tween Scale(SceneObject* object, Vector3 to, float duration) {
@@ -32,6 +34,8 @@ Tween RotateFull(SceneObject* object, Vector3 to, float duration) {
     return TweenManager::Of(*object->GetEngine()).LocalRotate(object, to, duration, RotateMode::FullAngle);
 }
 
-Sequence NewSequence(Engine& engine) { return TweenManager::Of(engine).NewSequence(); }
+Sequence NewSequence(Engine& engine) {
+    return TweenManager::Of(engine).NewSequence();
+}
 
 }  // namespace Quillfern::FrameworkUI::UITweens

@@ -7,13 +7,16 @@
 
 namespace Quillfern::FrameworkUI {
 
-void UIViewTransition::Initialize(UIBaseView* v, std::function<void()> endShowing, std::function<void()> endHiding) {
+void UIViewTransition::Initialize(UIBaseView* v, std::function<void()> endShowing,
+                                  std::function<void()> endHiding) {
     view = v;
     endShowingCallback = std::move(endShowing);
     endHidingCallback = std::move(endHiding);
 }
 
-UIBaseView* UIViewTransition::View() const { return view.Get(); }
+UIBaseView* UIViewTransition::View() const {
+    return view.Get();
+}
 
 void UIViewTransition::Show() {
     if (endShowingCallback) endShowingCallback();

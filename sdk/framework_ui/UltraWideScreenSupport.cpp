@@ -24,7 +24,8 @@ void UltraWideScreenSupport::Fit() {
 
     auto* manager = GetComponent<UIBaseManager>();
     if (!manager) {
-        GetEngine().GetLog().Warning("UltraWideScreenSupport on '" + Object().Name() + "': no UIBaseManager on the object");
+        GetEngine().GetLog().Warning("UltraWideScreenSupport on '" + Object().Name() +
+                                     "': no UIBaseManager on the object");
         return;
     }
     const Gv::Rect safe = screen.safeArea;

@@ -6,8 +6,9 @@
 namespace Quillfern::Lang {
 
 namespace {
-constexpr std::array<std::string_view, 8> names = {"English", "Spanish", "PortuguesePortugal", "PortugueseBrazil",
-                                                   "Russian", "Turkish", "German",  "Italian"};
+constexpr std::array<std::string_view, 8> names = {"English",          "Spanish", "PortuguesePortugal",
+                                                   "PortugueseBrazil", "Russian", "Turkish",
+                                                   "German",           "Italian"};
 }
 
 std::string_view LanguageName(Language language) {

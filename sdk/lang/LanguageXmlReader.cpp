@@ -9,7 +9,9 @@ namespace Quillfern::Lang {
 
 namespace {
 // Text resources are stored as "<path>.txt".
-std::string ResourceFile(const std::string& path) { return path + ".txt"; }
+std::string ResourceFile(const std::string& path) {
+    return path + ".txt";
+}
 }  // namespace
 
 DuplicateKeyError::DuplicateKeyError(const std::string& k)

@@ -88,11 +88,17 @@ Lang::Language Localizer::ConvertSystemLanguage(Gv::SystemLanguage systemLanguag
     return systemLanguage == Gv::SystemLanguage::Russian ? Lang::Language::Russian : Lang::Language::English;
 }
 
-Lang::Language Localizer::Language() { return EnsureStarted().language; }
+Lang::Language Localizer::Language() {
+    return EnsureStarted().language;
+}
 
-Gv::EventHandler<LanguageEventArgs>& Localizer::OnChangedLanguage() { return EnsureStarted().onChangedLanguage; }
+Gv::EventHandler<LanguageEventArgs>& Localizer::OnChangedLanguage() {
+    return EnsureStarted().onChangedLanguage;
+}
 
-bool Localizer::Started() { return Run().started; }
+bool Localizer::Started() {
+    return Run().started;
+}
 
 const StringsDict* Localizer::Strings() {
     const RunState& s = EnsureStarted();

@@ -17,7 +17,8 @@ XmlReader XmlParserUtils::CreateReader(const std::string& filePath, bool isExter
     Gv::Resources* resources = engine ? engine->Get<Gv::Resources>() : nullptr;
     std::string error;
     std::shared_ptr<Gv::TextAsset> asset;
-    if (resources && resources->Exists(filePath.find('.') == std::string::npos ? filePath + ".txt" : filePath))
+    if (resources &&
+        resources->Exists(filePath.find('.') == std::string::npos ? filePath + ".txt" : filePath))
         asset = resources->Load<Gv::TextAsset>(filePath, &error);
     if (!asset) {
         if (engine) engine->GetLog().Error("Can't load local resource from " + filePath);

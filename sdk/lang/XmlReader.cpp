@@ -47,8 +47,8 @@ XmlReader::~XmlReader() = default;
 
 XmlReader XmlReader::FromText(std::string text, std::string sourceName) {
     if (text.size() > MaxDocumentBytes) {
-        throw XmlError(sourceName + ": document too large (" + std::to_string(text.size()) + " bytes, at most " +
-                       std::to_string(MaxDocumentBytes) + ")");
+        throw XmlError(sourceName + ": document too large (" + std::to_string(text.size()) +
+                       " bytes, at most " + std::to_string(MaxDocumentBytes) + ")");
     }
     xmlInitParser();
     XmlReader r;
@@ -56,7 +56,8 @@ XmlReader XmlReader::FromText(std::string text, std::string sourceName) {
     State& s = *r.state;
     s.text = std::move(text);
     s.source = std::move(sourceName);
-    s.reader = xmlReaderForMemory(s.text.data(), static_cast<int>(s.text.size()), nullptr, nullptr, ReaderOptions);
+    s.reader =
+        xmlReaderForMemory(s.text.data(), static_cast<int>(s.text.size()), nullptr, nullptr, ReaderOptions);
     if (!s.reader) throw XmlError(s.source + ": cannot start an XML reader over the text");
     xmlTextReaderSetStructuredErrorHandler(s.reader, &State::OnError, &s);
     return r;
@@ -77,7 +78,9 @@ XmlReader XmlReader::FromFile(const std::string& path) {
     return FromText(ss.str(), path);
 }
 
-bool XmlReader::IsOpen() const { return state && state->reader; }
+bool XmlReader::IsOpen() const {
+    return state && state->reader;
+}
 
 bool XmlReader::Read() {
     if (!IsOpen() || state->finished) return false;
@@ -116,13 +119,17 @@ std::optional<std::string> XmlReader::GetAttribute(const std::string& name) cons
     return out;
 }
 
-bool XmlReader::IsEmptyElement() const { return IsOpen() && xmlTextReaderIsEmptyElement(state->reader) == 1; }
+bool XmlReader::IsEmptyElement() const {
+    return IsOpen() && xmlTextReaderIsEmptyElement(state->reader) == 1;
+}
 
 const std::string& XmlReader::SourceName() const {
     static const std::string none;
     return state ? state->source : none;
 }
 
-void XmlReader::Close() { state.reset(); }
+void XmlReader::Close() {
+    state.reset();
+}
 
 }  // namespace Quillfern::Lang

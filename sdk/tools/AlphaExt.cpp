@@ -8,8 +8,12 @@ Gv::Color SpriteExt::WithAlphaByte(Gv::Color c, uint8_t a) {
     return c32;
 }
 
-void ImageExt::SetAlpha(Gv::UI::Image& image, float alpha) { SpriteExt::SetAlpha(image, alpha); }
+void ImageExt::SetAlpha(Gv::UI::Image& image, float alpha) {
+    SpriteExt::SetAlpha(image, alpha);
+}
 
-void ImageExt::SetAlpha(Gv::UI::Image& image, uint8_t alpha) { SpriteExt::SetColorAlpha(image, alpha); }
+void ImageExt::SetAlpha(Gv::UI::Image& image, uint8_t alpha) {
+    SpriteExt::SetColorAlpha(image, alpha);
+}
 
 }  // namespace Quillfern::Tools

@@ -9,7 +9,8 @@ namespace Quillfern::Tools {
 int32_t AndroidUtility::GetSDKInt() {
     Gv::Engine* engine = Host::Get();
     if (!engine) throw JavaBridgeError("cannot read android.os.Build$VERSION.SDK_INT: no engine is bound");
-    Gv::JavaResult<int> result = engine->Service<Gv::JavaBridge>().GetStaticIntField("android.os.Build$VERSION", "SDK_INT");
+    Gv::JavaResult<int> result =
+        engine->Service<Gv::JavaBridge>().GetStaticIntField("android.os.Build$VERSION", "SDK_INT");
     if (!result) throw JavaBridgeError(result.error);
     return *result.value;
 }

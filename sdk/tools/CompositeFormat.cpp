@@ -8,9 +8,13 @@ namespace Quillfern::Tools {
 
 namespace {
 
-std::string Digits(uint64_t magnitude) { return std::to_string(magnitude); }
+std::string Digits(uint64_t magnitude) {
+    return std::to_string(magnitude);
+}
 
-uint64_t Magnitude(int64_t n) { return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); }
+uint64_t Magnitude(int64_t n) {
+    return n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+}
 
 std::string Grouped(const std::string& digits) {
     std::string out;
@@ -37,16 +41,24 @@ std::optional<std::string> Standard(int64_t n, std::string_view f) {
     std::string sign = n < 0 ? "-" : "";
     std::string digits = Digits(Magnitude(n));
     switch (f[0]) {
-        case 'D': case 'd': return sign + PadLeft(digits, static_cast<size_t>(precision.value_or(0)), '0');
-        case 'G': case 'g': return sign + digits;
-        case 'N': case 'n': case 'F': case 'f': {
+        case 'D':
+        case 'd':
+            return sign + PadLeft(digits, static_cast<size_t>(precision.value_or(0)), '0');
+        case 'G':
+        case 'g':
+            return sign + digits;
+        case 'N':
+        case 'n':
+        case 'F':
+        case 'f': {
             bool grouped = f[0] == 'N' || f[0] == 'n';
             int decimals = precision.value_or(2);
             std::string out = sign + (grouped ? Grouped(digits) : digits);
             if (decimals > 0) out += "." + std::string(static_cast<size_t>(decimals), '0');
             return out;
         }
-        case 'X': case 'x': {
+        case 'X':
+        case 'x': {
             char buf[16];
             std::snprintf(buf, sizeof buf, f[0] == 'X' ? "%X" : "%x", static_cast<uint32_t>(n));
             return PadLeft(buf, static_cast<size_t>(precision.value_or(0)), '0');
@@ -77,8 +89,10 @@ std::string Custom(int64_t n, std::string_view f) {
             } else {
                 if (pendingComma && seenDigit) grouped = true;
                 pendingComma = false;
-                if (c == '0' && minInt == 0) minInt = 1;
-                else if (minInt > 0) ++minInt;
+                if (c == '0' && minInt == 0)
+                    minInt = 1;
+                else if (minInt > 0)
+                    ++minInt;
             }
             seenDigit = true;
             continue;
@@ -145,12 +159,16 @@ std::string Expand(std::string_view format, Item item) {
             body = body.substr(0, comma);
         }
         while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
-        if (body != "0") throw std::invalid_argument("format \"" + std::string(format) + "\" names an argument other than {0}");
+        if (body != "0")
+            throw std::invalid_argument("format \"" + std::string(format) +
+                                        "\" names an argument other than {0}");
         std::string value = item(spec);
         auto pad = static_cast<size_t>(width < 0 ? -width : width);
         if (value.size() < pad) {
-            if (width > 0) value.insert(0, pad - value.size(), ' ');
-            else value.append(pad - value.size(), ' ');
+            if (width > 0)
+                value.insert(0, pad - value.size(), ' ');
+            else
+                value.append(pad - value.size(), ' ');
         }
         out += value;
         i = end;

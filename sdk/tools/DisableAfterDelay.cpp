@@ -4,7 +4,9 @@
 
 namespace Quillfern::Tools {
 
-void DisableAfterDelay::OnFirstRun() { StartRoutine(Co_Disable()); }
+void DisableAfterDelay::OnFirstRun() {
+    StartRoutine(Co_Disable());
+}
 
 Gv::Routine DisableAfterDelay::Co_Disable() {
     co_await Gv::WaitForSeconds{delay};

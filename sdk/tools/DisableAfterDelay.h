@@ -11,7 +11,9 @@ class DisableAfterDelay : public Gv::Component {
 public:
     /// Seconds of game time.
     float delay = 1;
-    static void Reflect(Gv::TypeBuilder<DisableAfterDelay>& t) { t.Field("delay", &DisableAfterDelay::delay); }
+    static void Reflect(Gv::TypeBuilder<DisableAfterDelay>& t) {
+        t.Field("delay", &DisableAfterDelay::delay);
+    }
 
 protected:
     void OnFirstRun() override;

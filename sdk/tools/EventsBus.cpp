@@ -12,7 +12,9 @@ EventsBus::State& EventsBus::GetState() {
     return s;
 }
 
-void EventsBus::Lock(bool value) { GetState().isLocked = value; }
+void EventsBus::Lock(bool value) {
+    GetState().isLocked = value;
+}
 
 void EventsBus::AddDeferredAction(std::unique_ptr<IDeferredAction> action) {
     GetState().DeferredActions.push_back(std::move(action));
@@ -53,13 +55,17 @@ void EventsBus::Publish(std::shared_ptr<const IEvent> eventBase) {
     Lock(false);
 }
 
-void EventsBus::Clear() { GetState().Listeners.clear(); }
+void EventsBus::Clear() {
+    GetState().Listeners.clear();
+}
 
 namespace {
 void LogHandlerError(const std::string& what) {
     std::string message = "event handler failed: " + what;
-    if (Gv::Engine* e = Quillfern::Tools::Host::Get()) e->GetLog().Exception(message);
-    else std::fprintf(stderr, "[exception] %s\n", message.c_str());
+    if (Gv::Engine* e = Quillfern::Tools::Host::Get())
+        e->GetLog().Exception(message);
+    else
+        std::fprintf(stderr, "[exception] %s\n", message.c_str());
 }
 }  // namespace
 

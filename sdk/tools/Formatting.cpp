@@ -10,7 +10,9 @@
 namespace Quillfern::Tools {
 
 namespace {
-std::string Pad(long long v) { return v <= 9 ? "0" + std::to_string(v) : std::to_string(v); }
+std::string Pad(long long v) {
+    return v <= 9 ? "0" + std::to_string(v) : std::to_string(v);
+}
 }  // namespace
 
 std::string TimeHelper::FormatTimeWithMinutes(float t) {
@@ -25,10 +27,13 @@ std::string TimeHelper::FormatTimeWithHours(float t) {
     t = t - h * 3600.0f;
     float m = std::floor(t / 60.0f);
     float s = std::floor(t - m * 60.0f);
-    return Pad(static_cast<long long>(h)) + ":" + Pad(static_cast<long long>(m)) + ":" + Pad(static_cast<long long>(s));
+    return Pad(static_cast<long long>(h)) + ":" + Pad(static_cast<long long>(m)) + ":" +
+           Pad(static_cast<long long>(s));
 }
 
-std::string TimeHelper::FormatTimeWithHours(double t) { return FormatTimeWithHours(static_cast<float>(t)); }
+std::string TimeHelper::FormatTimeWithHours(double t) {
+    return FormatTimeWithHours(static_cast<float>(t));
+}
 
 std::string TimeHelper::FormatMMSS(double t) {
     float hours = static_cast<float>(std::floor(t / 3600.0));
@@ -43,11 +48,14 @@ double TimeHelper::GetUnixTimestamp() {
     return Gv::Clock().UnixNow();
 }
 
-double TimeHelper::GetMillisecondsTimestamp() { return GetUnixTimestamp() * 1000.0; }
+double TimeHelper::GetMillisecondsTimestamp() {
+    return GetUnixTimestamp() * 1000.0;
+}
 
-Gv::DateTime DateTimeExt::ChangeTime(const Gv::DateTime& d, int hours, int minutes, int seconds, int milliseconds) {
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || milliseconds < 0 ||
-        milliseconds > 999)
+Gv::DateTime DateTimeExt::ChangeTime(const Gv::DateTime& d, int hours, int minutes, int seconds,
+                                     int milliseconds) {
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 ||
+        milliseconds < 0 || milliseconds > 999)
         throw std::invalid_argument("time of day out of range");
     Gv::DateTime r = d;
     r.hour = hours;

@@ -27,7 +27,8 @@ public:
 class DateTimeExt {
 public:
     /// The same date with the given time of day; throws std::invalid_argument when out of range.
-    static Gv::DateTime ChangeTime(const Gv::DateTime& dateTime, int hours, int minutes, int seconds, int milliseconds);
+    static Gv::DateTime ChangeTime(const Gv::DateTime& dateTime, int hours, int minutes, int seconds,
+                                   int milliseconds);
     /// Seconds from 1970-01-01 00:00:00 to `dateTime`, truncated toward zero.
     static int64_t TotalSeconds(const Gv::DateTime& dateTime);
 };

@@ -17,8 +17,12 @@ void Host::Bind(Gv::Engine* engine) {
     for (auto& r : Resets()) r();
 }
 
-Gv::Engine* Host::Get() { return bound; }
+Gv::Engine* Host::Get() {
+    return bound;
+}
 
-void Host::OnBind(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void Host::OnBind(std::function<void()> reset) {
+    Resets().push_back(std::move(reset));
+}
 
 }  // namespace Quillfern::Tools

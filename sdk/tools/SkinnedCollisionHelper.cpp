@@ -3,9 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
-void SkinnedCollisionHelper::OnActivate() { _coroutine = StartRoutine(Co_UpdateCollisionMesh()); }
+void SkinnedCollisionHelper::OnActivate() {
+    _coroutine = StartRoutine(Co_UpdateCollisionMesh());
+}
 
-void SkinnedCollisionHelper::OnDeactivate() { StopRoutine(_coroutine); }
+void SkinnedCollisionHelper::OnDeactivate() {
+    StopRoutine(_coroutine);
+}
 
 void SkinnedCollisionHelper::OnFirstRun() {
     mesh = std::make_unique<Gv::Mesh>();
@@ -13,7 +17,8 @@ void SkinnedCollisionHelper::OnFirstRun() {
     rend = GetComponent<Gv::SkinnedMeshRenderer>();
     if (!collide || !rend)
         GetEngine().GetLog().Warning("SkinnedCollisionHelper on '" + Object().Name() + "': needs a " +
-                                     (collide ? "SkinnedMeshRenderer" : "MeshCollider") + " on the same object");
+                                     (collide ? "SkinnedMeshRenderer" : "MeshCollider") +
+                                     " on the same object");
     UpdateCollisionMesh();
 }
 

@@ -27,15 +27,16 @@ float Lerp(float a, float b, float t) {
 
 }  // namespace
 
-void TextLabelExt::RouletteTextFilling(Gv::UI::TextLabel& text, float startValue, float endValue, float duration,
-                                       float delay, std::function<void()> callback, std::string format) {
-    text.StartRoutine(
-        RouletteTextFillingRoutine(text, startValue, endValue, duration, delay, std::move(callback), std::move(format)));
+void TextLabelExt::RouletteTextFilling(Gv::UI::TextLabel& text, float startValue, float endValue,
+                                       float duration, float delay, std::function<void()> callback,
+                                       std::string format) {
+    text.StartRoutine(RouletteTextFillingRoutine(text, startValue, endValue, duration, delay,
+                                                 std::move(callback), std::move(format)));
 }
 
-Gv::Routine TextLabelExt::RouletteTextFillingRoutine(Gv::UI::TextLabel& text, float startValue, float endValue,
-                                                     float duration, float delay, std::function<void()> callback,
-                                                     std::string format) {
+Gv::Routine TextLabelExt::RouletteTextFillingRoutine(Gv::UI::TextLabel& text, float startValue,
+                                                     float endValue, float duration, float delay,
+                                                     std::function<void()> callback, std::string format) {
     // The routine may run on another component than the label: hold the label by handle.
     Gv::Handle<Gv::UI::TextLabel> label(&text);
     auto show = [&](int32_t n) {

@@ -32,7 +32,9 @@ std::shared_ptr<Gv::Texture> TextureOutliner::Outline(Gv::Renderer& renderer, Gv
     if (source.Width() < 1 || source.Height() < 1)
         throw std::invalid_argument("TextureOutliner::Outline: the source texture has no pixels");
     const Gv::Shader* shader = Gv::Shader::Find(outlineShader);
-    if (!shader) throw std::runtime_error(std::string("TextureOutliner::Outline: no shader \"") + outlineShader + "\"");
+    if (!shader)
+        throw std::runtime_error(std::string("TextureOutliner::Outline: no shader \"") + outlineShader +
+                                 "\"");
 
     const int margin = static_cast<int>(std::floor(2 * outlineSize));
     const int offset = static_cast<int>(std::floor(outlineSize));

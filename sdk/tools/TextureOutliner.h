@@ -14,8 +14,8 @@ public:
     /// from the lower left, with a white outline of `outlineSize` pixels around its opaque pixels.
     /// Sets `source`'s filter mode to `mode`. Draws with `renderer`, whose current target is restored
     /// afterwards. Throws std::invalid_argument for a size below 1, a negative outline or an empty source.
-    static std::shared_ptr<Gv::Texture> Outline(Gv::Renderer& renderer, Gv::Texture& source, int width, int height,
-                                                float outlineSize, Gv::FilterMode mode);
+    static std::shared_ptr<Gv::Texture> Outline(Gv::Renderer& renderer, Gv::Texture& source, int width,
+                                                int height, float outlineSize, Gv::FilterMode mode);
 };
 
 }  // namespace Quillfern::Tools

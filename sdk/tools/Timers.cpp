@@ -11,7 +11,9 @@ Timer::Timer(TimerType t, TickInterval i) : Timer(t, i, 0) {}
 Timer::Timer(TimerType t, TickInterval i, double life)
     : type(t), interval(i), lifetime(life), timeOfCreation(TimeHelper::GetMillisecondsTimestamp()) {}
 
-void Timer::Tick() { OnTick.Invoke(this, Gv::EventArgs{}); }
+void Timer::Tick() {
+    OnTick.Invoke(this, Gv::EventArgs{});
+}
 
 void Timer::Complete() {
     if (isCompleted) return;
@@ -19,9 +21,13 @@ void Timer::Complete() {
     OnCompleted.Invoke(this, Gv::EventArgs{});
 }
 
-void Timer::OnStartEvent() { OnStart.Invoke(this, Gv::EventArgs{}); }
+void Timer::OnStartEvent() {
+    OnStart.Invoke(this, Gv::EventArgs{});
+}
 
-void Timer::OnKillEvent() { OnKill.Invoke(this, Gv::EventArgs{}); }
+void Timer::OnKillEvent() {
+    OnKill.Invoke(this, Gv::EventArgs{});
+}
 
 void TimeMachine::OnCreate() {
     StartRoutine(Ticker(TickInterval::Sec, 1.0f));
@@ -35,7 +41,8 @@ Gv::Routine TimeMachine::Ticker(TickInterval which, float period) {
             std::shared_ptr<Timer> t = timers[i];
             if (t->Interval() != which || t->IsPause()) continue;
             t->Tick();
-            if (t->Type() == TimerType::Finite && !t->IsCompleted() && TimeHelper::GetUnixTimestamp() >= t->ActionTime())
+            if (t->Type() == TimerType::Finite && !t->IsCompleted() &&
+                TimeHelper::GetUnixTimestamp() >= t->ActionTime())
                 t->Complete();
         }
         co_await Gv::WaitForSeconds{period};

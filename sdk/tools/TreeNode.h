@@ -69,7 +69,10 @@ public:
             std::ostringstream s;
             s << *Data;
             return s.str();
-        } else if constexpr (requires { Data.has_value(); *Data; }) {
+        } else if constexpr (requires {
+                                 Data.has_value();
+                                 *Data;
+                             }) {
             if (!Data.has_value()) return "[data null]";
             std::ostringstream s;
             s << *Data;

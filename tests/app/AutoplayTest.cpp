@@ -24,7 +24,8 @@ TEST(Autoplay, WinsTheFirstLevelWithSeedOneAndLosesItHoldingFire) {
     GameRun again = Game(dir, "--headless --autoplay --levels 1 --seed 1 --data-dir " + dir.File("b"));
     EXPECT_EQ(Results(again.out), Results(won.out));
 
-    GameRun lost = Game(dir, "--headless --autoplay --hold-fire --levels 1 --seed 1 --data-dir " + dir.File("c"));
+    GameRun lost =
+        Game(dir, "--headless --autoplay --hold-fire --levels 1 --seed 1 --data-dir " + dir.File("c"));
     ASSERT_EQ(lost.code, 0) << lost.err;
     EXPECT_NE(lost.out.find("level 1: lost | shots ak47 0 bazooka 0 m40 0 | kills 0 | base damage 300"),
               std::string::npos)

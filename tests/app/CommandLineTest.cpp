@@ -45,7 +45,8 @@ TEST(CommandLine, ExitCodesAndStreams) {
 TEST(CommandLine, ScreenshotShowsTheBootScreenFillingItsBar) {
     TempDir dir;
     // Half a second into the boot: the bar is a quarter full (a sixth of the fill scale per 0.5 s).
-    GameRun r = Game(dir, "--screenshot " + dir.File("shot.png") + " --frames 30 --data-dir " + dir.File("data"));
+    GameRun r =
+        Game(dir, "--screenshot " + dir.File("shot.png") + " --frames 30 --data-dir " + dir.File("data"));
     ASSERT_EQ(r.code, 0) << r.err;
     Image img;
     std::string error;

@@ -35,9 +35,9 @@ inline std::string Slurp(const std::string& file) {
 inline GameRun Game(const TempDir& dir, const std::string& args) {
     // No display: the screenshot path must work with SDL's offscreen driver alone. Mesa's JIT
     // leaves allocations the leak checker cannot name, so leak checking is off for the child.
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME=" + dir.path() + " XDG_DATA_HOME=" + dir.path() +
-                      " ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 " + GameBinary() + " " + args + " >" +
-                      dir.File("out") + " 2>" + dir.File("err");
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_STATE_HOME=" + dir.path() +
+                      " XDG_DATA_HOME=" + dir.path() + " ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 " +
+                      GameBinary() + " " + args + " >" + dir.File("out") + " 2>" + dir.File("err");
     int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir.File("out")), Slurp(dir.File("err"))};
 }

@@ -66,11 +66,12 @@ private:
     }
 };
 
-UI::RectTransform* Rect(Engine& e, SceneObject* parent, const char* name, Vector2 aMin, Vector2 aMax, Vector2 pos,
-                        Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+UI::RectTransform* Rect(Engine& e, SceneObject* parent, const char* name, Vector2 aMin, Vector2 aMax,
+                        Vector2 pos, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
     SceneObject* o = e.ActiveScene().CreateObject(name, parent);
     auto* r = o->AddComponent<UI::RectTransform>();
-    r->anchorMin = aMin, r->anchorMax = aMax, r->anchoredPosition = pos, r->sizeDelta = size, r->pivot = pivot;
+    r->anchorMin = aMin, r->anchorMax = aMax, r->anchoredPosition = pos, r->sizeDelta = size,
+    r->pivot = pivot;
     return r;
 }
 
@@ -160,7 +161,8 @@ int RunScreenshot(const std::string& file) {
     sun->AddComponent<Light>();
     Shape(e, "Plane", {0, 0, 0}, {1, 1, 1}, {0.45f, 0.7f, 0.35f, 1});
     Shape(e, "Box", {-1.6f, 0.6f, 0}, {1.2f, 1.2f, 1.2f}, {0.85f, 0.3f, 0.25f, 1})
-        ->Object().SetLocalRotation(Quaternion::Euler(0, 30, 0));
+        ->Object()
+        .SetLocalRotation(Quaternion::Euler(0, 30, 0));
     Shape(e, "Sphere", {0.3f, 0.8f, 0.5f}, {1.6f, 1.6f, 1.6f}, {0.95f, 0.85f, 0.3f, 1});
     Shape(e, "Capsule", {1.9f, 1, -0.3f}, {0.8f, 1, 0.8f}, {0.3f, 0.45f, 0.9f, 1});
 
@@ -201,9 +203,10 @@ int RunScreenshot(const std::string& file) {
             if (inPanel && c.r > 200 && c.g > 200 && c.b > 200) ++textPixels;
             if (!inPanel && c.r > c.b + 60) shades.insert(c.r / 8);  // the red box and the yellow sphere
         }
-    std::printf("size %dx%d, not sky %d, text pixels %d, shades %zu\n", shot.width, shot.height, notSky, textPixels,
-                shades.size());
-    bool ok = shot.width == W && shot.height == H && notSky > W * H / 4 && textPixels > 150 && shades.size() >= 6;
+    std::printf("size %dx%d, not sky %d, text pixels %d, shades %zu\n", shot.width, shot.height, notSky,
+                textPixels, shades.size());
+    bool ok =
+        shot.width == W && shot.height == H && notSky > W * H / 4 && textPixels > 150 && shades.size() >= 6;
     std::printf("%s\n", ok ? "SCREENSHOT OK" : "SCREENSHOT BAD");
     return ok ? 0 : 4;
 }

@@ -35,7 +35,9 @@ protected:
         leg = soldier->Find("Hips/Leg");
     }
     // Degrees between the leg's local rotation and the given Euler angles.
-    float LegOff(Vector3 euler) const { return Quaternion::Angle(leg->LocalRotation(), Quaternion::Euler(euler)); }
+    float LegOff(Vector3 euler) const {
+        return Quaternion::Angle(leg->LocalRotation(), Quaternion::Euler(euler));
+    }
 
     Tests::TempDir dir;
     std::unique_ptr<Tests::TestEngine> t;
@@ -129,20 +131,25 @@ TEST(AnimationData, BadFilesAreRefusedWithTheFileAndTheEntryNamed) {
     };
     const Case cases[] = {
         {R"({"type": "AnimatorController", "states": []})", "states"},
-        {R"({"type": "AnimatorController", "states": [{"name": "A"}], "defaultState": "B"})", "no state named 'B'"},
+        {R"({"type": "AnimatorController", "states": [{"name": "A"}], "defaultState": "B"})",
+         "no state named 'B'"},
         {R"({"type": "AnimatorController", "states": [{"name": "A"}, {"name": "A"}]})", "'A' is used twice"},
         {R"({"type": "AnimatorController", "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Z"}]})",
          "transitions[0].to"},
         {R"({"type": "AnimatorController", "states": [{"name": "A"}], "transitions": [{"to": "A",
-            "conditions": [{"parameter": "Speed"}]}]})", "no parameter named 'Speed'"},
+            "conditions": [{"parameter": "Speed"}]}]})",
+         "no parameter named 'Speed'"},
         {R"({"type": "AnimatorController", "parameters": [{"name": "On", "kind": "bool"}], "states": [{"name": "A"}],
-            "transitions": [{"to": "A", "conditions": [{"parameter": "On", "mode": "greater"}]}]})", "does not apply"},
+            "transitions": [{"to": "A", "conditions": [{"parameter": "On", "mode": "greater"}]}]})",
+         "does not apply"},
         {R"({"type": "AnimatorController", "parameters": [{"name": "X", "kind": "vector"}], "states": [{"name": "A"}]})",
          "parameters[0].kind"},
-        {R"({"type": "AnimatorController", "states": [{"name": "A", "clip": "Animations/Missing"}]})", "Missing"},
+        {R"({"type": "AnimatorController", "states": [{"name": "A", "clip": "Animations/Missing"}]})",
+         "Missing"},
         {R"({"type": "AnimatorController", "states": [{"name": "A", "clip": "Animations/Backwards"}]})",
          "curves[0].positions[1].time: keys must be in time order"},
-        {R"({"type": "AnimatorController", "states": [{"name": "A", "clip": "Animations/Empty"}]})", "length"},
+        {R"({"type": "AnimatorController", "states": [{"name": "A", "clip": "Animations/Empty"}]})",
+         "length"},
     };
     Tests::TempDir dir;
     dir.Write("Animations/Backwards.json", R"({"type": "AnimationClip", "length": 1, "curves": [{"path": "",

@@ -85,7 +85,8 @@ TEST_F(Timeline, StopRaisesTheEventOnlyWhilePlayingAndTimeFollowsTheTimeScale) {
 }
 
 TEST_F(Timeline, PlayOnAwakeStartsWhenTheObjectIsSwitchedOn) {
-    SceneObject* o = t.SpawnJson(R"({"name": "Cutscene", "active": false, "components": [{"type": "PlayableDirector",
+    SceneObject* o =
+        t.SpawnJson(R"({"name": "Cutscene", "active": false, "components": [{"type": "PlayableDirector",
         "timeline": {"tracks": [{"target": "Prop", "clips": [{"start": 0.5, "end": 1}]}]}}],
         "children": [{"name": "Prop"}]})");
     auto* d = o->GetComponent<PlayableDirector>();

@@ -109,7 +109,8 @@ TEST(Math, LookAndFromToRotations) {
     EXPECT_NEAR(Vector3::Dot(up, dir), 0, 1e-5f);
     ExpectNear(Quaternion::FromToRotation(Vector3::Up(), dir) * Vector3::Up(), dir);
     ExpectNear(Quaternion::FromToRotation(Vector3::Up(), Vector3::Down()) * Vector3::Up(), Vector3::Down());
-    ExpectNear(Quaternion::Inverse(Quaternion::Euler(10, 20, 30)) * (Quaternion::Euler(10, 20, 30) * dir), dir);
+    ExpectNear(Quaternion::Inverse(Quaternion::Euler(10, 20, 30)) * (Quaternion::Euler(10, 20, 30) * dir),
+               dir);
 }
 
 TEST(Math, TransformsComposeDownTheHierarchy) {

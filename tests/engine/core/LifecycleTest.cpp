@@ -54,7 +54,8 @@ TEST_F(Lifecycle, InactiveObjectsAreCreatedOnlyWhenFirstShown) {
 }
 
 TEST_F(Lifecycle, ParentDeactivationReachesChildrenButKeepsTheirOwnFlags) {
-    SceneObject* root = t.SpawnJson(R"({"name":"A","children":[{"name":"B","components":[{"type":"Recorder"}]}]})");
+    SceneObject* root =
+        t.SpawnJson(R"({"name":"A","children":[{"name":"B","components":[{"type":"Recorder"}]}]})");
     SceneObject* b = root->Find("B");
     Take();
     root->SetActive(false);
@@ -94,8 +95,8 @@ TEST_F(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndEmptiesHandles) {
     t.Step();
     Lines l = Take();
     // Updates still ran in that frame; then deactivation (parent first), then destruction.
-    EXPECT_EQ(l, (Lines{"A.update", "B.update", "A.late", "B.late", "A.deactivate", "B.deactivate", "A.destroy",
-                        "B.destroy"}));
+    EXPECT_EQ(l, (Lines{"A.update", "B.update", "A.late", "B.late", "A.deactivate", "B.deactivate",
+                        "A.destroy", "B.destroy"}));
     EXPECT_FALSE(ha);
     EXPECT_FALSE(hb);
     EXPECT_EQ(ha.Get(), nullptr);

@@ -17,10 +17,18 @@ public:
         Mark("start");
         for (int i = 0; i < 3; ++i) {
             switch (kind) {
-                case 0: co_await NextFrame{}; break;
-                case 1: co_await EndOfFrame{}; break;
-                case 2: co_await WaitForSeconds{seconds}; break;
-                default: co_await WaitForSecondsRealtime{seconds}; break;
+                case 0:
+                    co_await NextFrame{};
+                    break;
+                case 1:
+                    co_await EndOfFrame{};
+                    break;
+                case 2:
+                    co_await WaitForSeconds{seconds};
+                    break;
+                default:
+                    co_await WaitForSecondsRealtime{seconds};
+                    break;
             }
             Mark("step");
         }

@@ -14,7 +14,9 @@ struct SavedState {
     int gems = 0;
     bool needToShowTutorial = true;
     static void Reflect(TypeBuilder<SavedState>& t) {
-        t.Field("currentLevel", &SavedState::currentLevel).Field("gems", &SavedState::gems).Field("needToShowTutorial", &SavedState::needToShowTutorial);
+        t.Field("currentLevel", &SavedState::currentLevel)
+            .Field("gems", &SavedState::gems)
+            .Field("needToShowTutorial", &SavedState::needToShowTutorial);
     }
 };
 
@@ -26,7 +28,11 @@ struct Tuning {
     Vector3 offset;
     SavedState nested;
     static void Reflect(TypeBuilder<Tuning>& t) {
-        t.Field("speed", &Tuning::speed).Field("name", &Tuning::name).Field("waves", &Tuning::waves).Field("offset", &Tuning::offset).Field("nested", &Tuning::nested);
+        t.Field("speed", &Tuning::speed)
+            .Field("name", &Tuning::name)
+            .Field("waves", &Tuning::waves)
+            .Field("offset", &Tuning::offset)
+            .Field("nested", &Tuning::nested);
     }
 };
 
@@ -35,7 +41,8 @@ TEST(RecordJson, WritesMembersInDeclarationOrderWithoutWhitespace) {
     s.currentLevel = 3;
     s.needToShowTutorial = false;
     EXPECT_EQ(ToJson(s), R"({"currentLevel":3,"gems":0,"needToShowTutorial":false})");
-    EXPECT_EQ(ToJson(s, JsonStyle::Indented), "{\n    \"currentLevel\": 3,\n    \"gems\": 0,\n    \"needToShowTutorial\": false\n}");
+    EXPECT_EQ(ToJson(s, JsonStyle::Indented),
+              "{\n    \"currentLevel\": 3,\n    \"gems\": 0,\n    \"needToShowTutorial\": false\n}");
 
     SavedState back;
     std::string error;
@@ -53,9 +60,11 @@ TEST(RecordJson, NestedRecordsListsAndTextRoundTrip) {
     t.offset = {1, -2, 0.5f};
     t.nested.gems = 7;
     std::string text = ToJson(t);
-    EXPECT_EQ(text, R"({"speed":2.5,"name":"Wave \"one\"\n)"
-                    "\xC3\xA9"
-                    R"(","waves":[3,1,2],"offset":[1.0,-2.0,0.5],"nested":{"currentLevel":0,"gems":7,"needToShowTutorial":true}})");
+    EXPECT_EQ(
+        text,
+        R"({"speed":2.5,"name":"Wave \"one\"\n)"
+        "\xC3\xA9"
+        R"(","waves":[3,1,2],"offset":[1.0,-2.0,0.5],"nested":{"currentLevel":0,"gems":7,"needToShowTutorial":true}})");
     Tuning back;
     std::string error;
     ASSERT_TRUE(FromJson(text, back, &error)) << error;
@@ -104,10 +113,14 @@ TEST(RecordJson, StrictReadFailsClearlyAndChangesNothing) {
         {"[1,2,3]", "expected a JSON object, found array"},
         {"null", "expected a JSON object, found null"},
         {R"({"currentLevel":3,"needToShowTutorial":false})", "missing member 'gems'"},
-        {R"({"currentLevel":"3","gems":0,"needToShowTutorial":false})", "field 'currentLevel': expected a whole number"},
-        {R"({"currentLevel":3.5,"gems":0,"needToShowTutorial":false})", "field 'currentLevel': expected a whole number"},
-        {R"({"currentLevel":3,"gems":0,"needToShowTutorial":1})", "field 'needToShowTutorial': expected true or false"},
-        {R"({"currentLevel":4294967296,"gems":0,"needToShowTutorial":true})", "field 'currentLevel': number out of range"},
+        {R"({"currentLevel":"3","gems":0,"needToShowTutorial":false})",
+         "field 'currentLevel': expected a whole number"},
+        {R"({"currentLevel":3.5,"gems":0,"needToShowTutorial":false})",
+         "field 'currentLevel': expected a whole number"},
+        {R"({"currentLevel":3,"gems":0,"needToShowTutorial":1})",
+         "field 'needToShowTutorial': expected true or false"},
+        {R"({"currentLevel":4294967296,"gems":0,"needToShowTutorial":true})",
+         "field 'currentLevel': number out of range"},
         {R"({"currentLevel":3,"gems":0,"needToShowTutorial":true,"coins":1})", "unknown member 'coins'"},
     };
     for (const Case& c : cases) {

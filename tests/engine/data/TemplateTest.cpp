@@ -52,7 +52,8 @@ protected:
     void SetUp() override {
         TypeRegistry::Register<Mover>();
         dir.Write("Notes/hello.txt", "hello");
-        dir.Write("Prefabs/Gun.json", R"({"name":"Gun","components":[{"type":"Mover","label":"gun","speed":9}],
+        dir.Write("Prefabs/Gun.json",
+                  R"({"name":"Gun","components":[{"type":"Mover","label":"gun","speed":9}],
             "children":[{"name":"Muzzle","position":[0,0,1]}]})");
         dir.Write("Prefabs/Soldier.json", R"({"tag":"Player","layer":"Destructible","components":[
             {"type":"Mover","speed":3.5,"count":2,"offset":[1,2,3],"tint":"#FF000080","target":"Arm/Hand",
@@ -95,8 +96,8 @@ TEST_F(Templates, LoadFieldsReferencesAndNestedTemplates) {
     SceneObject* rifle = root->Find("Rifle");
     ASSERT_TRUE(rifle);
     EXPECT_EQ(rifle->LocalPosition(), (Vector3{0, 1, 0}));
-    EXPECT_FLOAT_EQ(rifle->GetComponent<Mover>()->speed, 4);          // overridden
-    EXPECT_EQ(rifle->GetComponent<Mover>()->label, "gun");            // kept from the nested template
+    EXPECT_FLOAT_EQ(rifle->GetComponent<Mover>()->speed, 4);  // overridden
+    EXPECT_EQ(rifle->GetComponent<Mover>()->label, "gun");    // kept from the nested template
     EXPECT_EQ(rifle->GetComponents<Mover>().size(), 1u);
     EXPECT_TRUE(rifle->Find("Muzzle"));
 }
@@ -152,17 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadTemplates,
     ::testing::Values(
         BadCase{"MalformedJson", R"({"name":"x",)", "malformed JSON"},
-        BadCase{"UnknownType", R"({"components":[{"type":"Nope"}]})", "/components/0: field 'type': unknown component type 'Nope'"},
+        BadCase{"UnknownType", R"({"components":[{"type":"Nope"}]})",
+                "/components/0: field 'type': unknown component type 'Nope'"},
         BadCase{"UnknownField", R"({"children":[{"components":[{"type":"Mover","sped":1}]}]})",
                 "/children/0/components/0: field 'sped': unknown field of Mover"},
-        BadCase{"WrongFieldType", R"({"components":[{"type":"Mover","speed":"fast"}]})", "field 'speed': expected a number"},
+        BadCase{"WrongFieldType", R"({"components":[{"type":"Mover","speed":"fast"}]})",
+                "field 'speed': expected a number"},
         BadCase{"BrokenReference", R"({"components":[{"type":"Mover","target":"Nowhere/Else"}]})",
                 "/components/0: field 'target': broken reference: no object at 'Nowhere/Else'"},
-        BadCase{"WrongComponentReference", R"({"children":[{"name":"C"}],"components":[{"type":"Mover","other":"C"}]})",
+        BadCase{"WrongComponentReference",
+                R"({"children":[{"name":"C"}],"components":[{"type":"Mover","other":"C"}]})",
                 "field 'other': 'C' has no component"},
-        BadCase{"BadRecordMember", R"({"components":[{"type":"Mover","entries":[{"delay":1},{"count":1.5}]}]})",
+        BadCase{"BadRecordMember",
+                R"({"components":[{"type":"Mover","entries":[{"delay":1},{"count":1.5}]}]})",
                 "/components/0/entries[1]: field 'count': expected a whole number"},
-        BadCase{"MissingNestedTemplate", R"({"children":[{"template":"Prefabs/None"}]})", "Prefabs/None.json"},
+        BadCase{"MissingNestedTemplate", R"({"children":[{"template":"Prefabs/None"}]})",
+                "Prefabs/None.json"},
         BadCase{"SelfNesting", R"({"children":[{"template":"Bad"}]})", "refers to itself"},
         BadCase{"UnknownObjectKey", R"({"nmae":"x"})", "field 'nmae': unknown field of an object"},
         BadCase{"UnknownLayer", R"({"layer":"Nope"})", "field 'layer': unknown layer"},
@@ -190,7 +196,8 @@ TEST_F(Templates, ScenesLoadAtOnceAtTheEndOfTheFrame) {
     EXPECT_FALSE(loader.LoadScene("Missing"));
     t.Step();
     EXPECT_EQ(t.scene().Name(), "Arena");  // nothing changed
-    EXPECT_TRUE(t.log().Contains(LogLevel::Error, "Scenes/Broken.json: /objects/0/components/0: field 'type'"));
+    EXPECT_TRUE(
+        t.log().Contains(LogLevel::Error, "Scenes/Broken.json: /objects/0/components/0: field 'type'"));
 }
 
 TEST_F(Templates, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {

@@ -31,13 +31,17 @@ public:
     void Set(const char* name, std::optional<std::string> value) {
         const char* old = std::getenv(name);
         saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~EnvGuard() {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
         }
     }
 
@@ -88,11 +92,12 @@ TEST(SystemLanguage, ComesFromTheMessagesLocale) {
         const char* locale;
         SystemLanguage language;
     };
-    const Case cases[] = {{"ru_RU.UTF-8", SystemLanguage::Russian}, {"en_GB", SystemLanguage::English},
-                          {"de", SystemLanguage::German},           {"pt_BR.UTF-8@euro", SystemLanguage::Portuguese},
-                          {"TR_tr", SystemLanguage::Turkish},       {"C", SystemLanguage::English},
-                          {"C.UTF-8", SystemLanguage::English},     {"POSIX", SystemLanguage::English},
-                          {"xx_YY", SystemLanguage::Unknown},       {"", SystemLanguage::Unknown}};
+    const Case cases[] = {
+        {"ru_RU.UTF-8", SystemLanguage::Russian}, {"en_GB", SystemLanguage::English},
+        {"de", SystemLanguage::German},           {"pt_BR.UTF-8@euro", SystemLanguage::Portuguese},
+        {"TR_tr", SystemLanguage::Turkish},       {"C", SystemLanguage::English},
+        {"C.UTF-8", SystemLanguage::English},     {"POSIX", SystemLanguage::English},
+        {"xx_YY", SystemLanguage::Unknown},       {"", SystemLanguage::Unknown}};
     for (const Case& c : cases) EXPECT_EQ(SystemLanguageFromLocale(c.locale), c.language) << c.locale;
     EXPECT_STREQ(SystemLanguageName(SystemLanguage::Russian), "Russian");
 
@@ -126,13 +131,20 @@ TEST(Platform, OpensOnlyHttpsAddressesThroughAnArgumentVector) {
     t.engine().Service<DeviceSettings>().urlOpener = tmp.File("opener");
     Platform& platform = t.engine().Service<Platform>();
 
-    const char* rejected[] = {"http://example.com/terms/", "ftp://example.com", "javascript:alert(1)", "https://",
-                              "https:///path", "https://exa mple.com", "https://example.com/\nprivacy/", "file:///etc/passwd",
+    const char* rejected[] = {"http://example.com/terms/",
+                              "ftp://example.com",
+                              "javascript:alert(1)",
+                              "https://",
+                              "https:///path",
+                              "https://exa mple.com",
+                              "https://example.com/\nprivacy/",
+                              "file:///etc/passwd",
                               ""};
     for (const char* url : rejected) EXPECT_FALSE(platform.OpenUrl(url)) << url;
     EXPECT_EQ(t.log().Count(LogLevel::Warning), std::size(rejected));
 
-    const std::string tricky = "https://example.com/privacy/?a=1&b=$(touch${IFS}" + tmp.File("pwned") + ");`id`|x>" + tmp.File("pwned");
+    const std::string tricky = "https://example.com/privacy/?a=1&b=$(touch${IFS}" + tmp.File("pwned") +
+                               ");`id`|x>" + tmp.File("pwned");
     EXPECT_TRUE(platform.OpenUrl("HTTPS://example.com/terms/"));
     EXPECT_EQ(platform.WaitForOpeners(), 1);  // one at a time: two openers would race to the file
     EXPECT_TRUE(platform.OpenUrl(tricky));
@@ -166,7 +178,8 @@ TEST(Platform, ScreenSizeAndSimulatedNotch) {
 
 TEST(JavaBridge, IsAClearErrorOnTheDesktop) {
     Tests::TestEngine t;
-    JavaResult<int> r = t.engine().Service<JavaBridge>().GetStaticIntField("android.os.Build$VERSION", "SDK_INT");
+    JavaResult<int> r =
+        t.engine().Service<JavaBridge>().GetStaticIntField("android.os.Build$VERSION", "SDK_INT");
     EXPECT_FALSE(r);
     EXPECT_FALSE(r.value);
     EXPECT_NE(r.error.find("android.os.Build$VERSION.SDK_INT"), std::string::npos) << r.error;
@@ -206,7 +219,7 @@ TEST(Kits, AnalyticsKeepsProgressionEventsAndAppendsThemAsJsonLines) {
         kit.AddProgressionEvent(ProgressionStatus::Fail, "12", "boss");
         t.engine().GetClock().Advance(1);
         kit.AddProgressionEvent(ProgressionStatus::Complete, "12", "boss", "b");
-        kit.AddProgressionEvent(ProgressionStatus::Start, "");           // dropped
+        kit.AddProgressionEvent(ProgressionStatus::Start, "");            // dropped
         kit.AddProgressionEvent(ProgressionStatus::Start, "1", "", "3");  // dropped
         EXPECT_EQ(t.log().Count(LogLevel::Warning), 2u);
 
@@ -227,7 +240,9 @@ TEST(Kits, AnalyticsKeepsProgressionEventsAndAppendsThemAsJsonLines) {
     EXPECT_EQ(kit.Events().size(), 1u);
     EXPECT_TRUE(t.log().Contains(LogLevel::Warning, "before Initialize"));
     EXPECT_EQ(ReadFile(kit.FilePath()),
-              expectedLines + R"({"event":"progression","status":"start","progression":["13"],"time":1700000003.0})" "\n");
+              expectedLines +
+                  R"({"event":"progression","status":"start","progression":["13"],"time":1700000003.0})"
+                  "\n");
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(PreferencesKill, KilledWriterLeavesTheLastOrThePreviousValue) {
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the writer stopped by itself with status " << WEXITSTATUS(status);
 
         long acked = stored, value = 0;
         while (read(fds[0], &value, sizeof value) == sizeof value) acked = value, ++totalAcks;
@@ -59,8 +60,10 @@ TEST(PreferencesKill, KilledWriterLeavesTheLastOrThePreviousValue) {
         ASSERT_TRUE(db.CheckIntegrity(&detail)) << "round " << round << ": " << detail;
         EncryptedPreferenceStore store(db);
         long now = std::stol(store.GetString("dataStorer", "0"));
-        ASSERT_TRUE(now == acked || now == acked + 1) << "round " << round << ": stored " << now << ", last acknowledged " << acked;
-        ASSERT_EQ(log.Count(LogLevel::Warning), 0u) << "round " << round << ": " << log.Messages(LogLevel::Warning)[0];
+        ASSERT_TRUE(now == acked || now == acked + 1)
+            << "round " << round << ": stored " << now << ", last acknowledged " << acked;
+        ASSERT_EQ(log.Count(LogLevel::Warning), 0u)
+            << "round " << round << ": " << log.Messages(LogLevel::Warning)[0];
         stored = now;
     }
     EXPECT_GT(totalAcks, 0);  // the writer did get to write

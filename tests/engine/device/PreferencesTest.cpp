@@ -50,7 +50,8 @@ void Tamper(const fs::path& file, const std::string& key, const std::function<vo
     sqlite3_prepare_v2(db, "SELECT v FROM secure WHERE k = ?1", -1, &s, nullptr);
     sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
-    std::string bytes(static_cast<const char*>(sqlite3_column_blob(s, 0)), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    std::string bytes(static_cast<const char*>(sqlite3_column_blob(s, 0)),
+                      static_cast<size_t>(sqlite3_column_bytes(s, 0)));
     sqlite3_finalize(s);
     change(bytes);
     sqlite3_prepare_v2(db, "UPDATE secure SET v = ?2 WHERE k = ?1", -1, &s, nullptr);
@@ -115,7 +116,10 @@ TEST(Preferences, DeviceKeyIsOwnerOnlyAndValuesAreSealed) {
     for (const LogEntry& e : run.t.log().Entries()) EXPECT_EQ(e.message.find(key), std::string::npos);
 
     // A fresh nonce per write: the same value seals differently each time.
-    auto sealed = [&] { return std::get<PreferenceDatabase::Blob>(*run.db().Get(PreferenceDatabase::Table::Secure, "dataStorer")); };
+    auto sealed = [&] {
+        return std::get<PreferenceDatabase::Blob>(
+            *run.db().Get(PreferenceDatabase::Table::Secure, "dataStorer"));
+    };
     auto first = sealed();
     ASSERT_TRUE(run.secure().SetString("dataStorer", secret));
     EXPECT_NE(first, sealed());
@@ -127,21 +131,35 @@ TEST(Preferences, ValuesThatDoNotOpenReadAsAbsentWithOneWarning) {
         std::function<void(const Tests::TempDir&, const fs::path& db)> spoil;
     };
     const Case cases[] = {
-        {"flipped ciphertext byte", [](auto&, auto& db) { Tamper(db, "dataStorer", [](std::string& b) { b[30] ^= 1; }); }},
-        {"flipped nonce byte", [](auto&, auto& db) { Tamper(db, "dataStorer", [](std::string& b) { b[0] ^= 1; }); }},
-        {"flipped tag byte", [](auto&, auto& db) { Tamper(db, "dataStorer", [](std::string& b) { b.back() ^= 0x80; }); }},
-        {"copied from another key", [](auto&, auto& db) { RawSql(db, "UPDATE secure SET v = (SELECT v FROM secure WHERE k = 'other') WHERE k = 'dataStorer'"); }},
-        {"truncated", [](auto&, auto& db) { RawSql(db, "UPDATE secure SET v = zeroblob(20) WHERE k = 'dataStorer'"); }},
-        {"not a sealed value", [](auto&, auto& db) { RawSql(db, "UPDATE secure SET v = 'plain text' WHERE k = 'dataStorer'"); }},
-        {"another device's key", [](const Tests::TempDir& dir, auto&) { dir.Write(EncryptedPreferenceStore::KeyFileName, std::string(32, 'k')); }},
+        {"flipped ciphertext byte",
+         [](auto&, auto& db) { Tamper(db, "dataStorer", [](std::string& b) { b[30] ^= 1; }); }},
+        {"flipped nonce byte",
+         [](auto&, auto& db) { Tamper(db, "dataStorer", [](std::string& b) { b[0] ^= 1; }); }},
+        {"flipped tag byte",
+         [](auto&, auto& db) { Tamper(db, "dataStorer", [](std::string& b) { b.back() ^= 0x80; }); }},
+        {"copied from another key",
+         [](auto&, auto& db) {
+             RawSql(db,
+                    "UPDATE secure SET v = (SELECT v FROM secure WHERE k = 'other') WHERE k = 'dataStorer'");
+         }},
+        {"truncated",
+         [](auto&, auto& db) { RawSql(db, "UPDATE secure SET v = zeroblob(20) WHERE k = 'dataStorer'"); }},
+        {"not a sealed value",
+         [](auto&, auto& db) { RawSql(db, "UPDATE secure SET v = 'plain text' WHERE k = 'dataStorer'"); }},
+        {"another device's key",
+         [](const Tests::TempDir& dir, auto&) {
+             dir.Write(EncryptedPreferenceStore::KeyFileName, std::string(32, 'k'));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tests::TempDir dir;
         {
             AppRun run(dir.path());
-            ASSERT_TRUE(run.secure().SetString("dataStorer", R"({"currentLevel":3,"gems":0,"needToShowTutorial":false})"));
-            ASSERT_TRUE(run.secure().SetString("other", R"({"currentLevel":9,"gems":9,"needToShowTutorial":false})"));
+            ASSERT_TRUE(run.secure().SetString("dataStorer",
+                                               R"({"currentLevel":3,"gems":0,"needToShowTutorial":false})"));
+            ASSERT_TRUE(
+                run.secure().SetString("other", R"({"currentLevel":9,"gems":9,"needToShowTutorial":false})"));
             ASSERT_TRUE(run.secure().SetBool("am_mute", true));
         }
         c.spoil(dir, fs::path(dir.path()) / PreferenceDatabase::FileName);
@@ -177,7 +195,10 @@ TEST(Preferences, DamagedDatabaseIsMovedAsideAndReplaced) {
         std::function<void(const fs::path& db)> damage;
     };
     const Case cases[] = {
-        {"not a database", [](const fs::path& db) { std::ofstream(db, std::ios::binary | std::ios::trunc) << std::string(8192, 'x'); }},
+        {"not a database",
+         [](const fs::path& db) {
+             std::ofstream(db, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+         }},
         {"damaged table page",
          [](const fs::path& db) {
              // Page 1 holds the schema; the table's page is at 4096 (the default page size).

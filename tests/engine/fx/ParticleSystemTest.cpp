@@ -24,8 +24,9 @@ class Emission : public ::testing::TestWithParam<EmissionCase> {};
 TEST_P(Emission, EmitsByRateAndBurstsAndRetiresParticles) {
     const EmissionCase& c = GetParam();
     Tests::TestEngine t;
-    SceneObject* o = t.SpawnJson(std::string(R"({"name": "Fx", "components": [{"type": "ParticleSystem", "shape": 0, )") +
-                                 c.fields + "}]}");
+    SceneObject* o =
+        t.SpawnJson(std::string(R"({"name": "Fx", "components": [{"type": "ParticleSystem", "shape": 0, )") +
+                    c.fields + "}]}");
     auto* ps = o->GetComponent<ParticleSystem>();
     ASSERT_TRUE(ps->IsPlaying());
     t.Step(c.dt, c.frames);
@@ -37,46 +38,54 @@ TEST_P(Emission, EmitsByRateAndBurstsAndRetiresParticles) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Emission,
     ::testing::Values(
-        EmissionCase{"RateAndBurstAtZero",
-                     R"("duration": 1, "looping": false, "startLifetime": 10, "rateOverTime": 8, "bursts": [{"time": 0, "count": 5}])",
-                     0.125f, 3, 8, true},
-        EmissionCase{"NonLoopingStopsEmittingAfterDuration",
-                     R"("duration": 1, "looping": false, "startLifetime": 10, "rateOverTime": 8, "bursts": [{"time": 0, "count": 5}])",
-                     0.125f, 12, 13, true},
-        EmissionCase{"BurstsRepeatEachLoop",
-                     R"("duration": 0.5, "looping": true, "startLifetime": 10, "rateOverTime": 0, "bursts": [{"time": 0, "count": 3}, {"time": 0.25, "count": 1}])",
-                     0.125f, 8, 8, true},
-        EmissionCase{"OneLongStepCoversSeveralLoops",
-                     R"("duration": 0.5, "looping": true, "startLifetime": 10, "rateOverTime": 0, "bursts": [{"time": 0, "count": 3}])",
-                     1.25f, 1, 9, true},
-        EmissionCase{"CappedAtMaxParticles",
-                     R"("duration": 1, "looping": true, "startLifetime": 10, "rateOverTime": 100, "maxParticles": 20, "bursts": [{"time": 0, "count": 50}])",
-                     0.125f, 4, 20, true},
-        EmissionCase{"ParticlesDieAndTheSystemStops",
-                     R"("duration": 0.25, "looping": false, "startLifetime": 0.3, "rateOverTime": 0, "bursts": [{"time": 0, "count": 4}])",
-                     0.125f, 4, 0, false}),
+        EmissionCase{
+            "RateAndBurstAtZero",
+            R"("duration": 1, "looping": false, "startLifetime": 10, "rateOverTime": 8, "bursts": [{"time": 0, "count": 5}])",
+            0.125f, 3, 8, true},
+        EmissionCase{
+            "NonLoopingStopsEmittingAfterDuration",
+            R"("duration": 1, "looping": false, "startLifetime": 10, "rateOverTime": 8, "bursts": [{"time": 0, "count": 5}])",
+            0.125f, 12, 13, true},
+        EmissionCase{
+            "BurstsRepeatEachLoop",
+            R"("duration": 0.5, "looping": true, "startLifetime": 10, "rateOverTime": 0, "bursts": [{"time": 0, "count": 3}, {"time": 0.25, "count": 1}])",
+            0.125f, 8, 8, true},
+        EmissionCase{
+            "OneLongStepCoversSeveralLoops",
+            R"("duration": 0.5, "looping": true, "startLifetime": 10, "rateOverTime": 0, "bursts": [{"time": 0, "count": 3}])",
+            1.25f, 1, 9, true},
+        EmissionCase{
+            "CappedAtMaxParticles",
+            R"("duration": 1, "looping": true, "startLifetime": 10, "rateOverTime": 100, "maxParticles": 20, "bursts": [{"time": 0, "count": 50}])",
+            0.125f, 4, 20, true},
+        EmissionCase{
+            "ParticlesDieAndTheSystemStops",
+            R"("duration": 0.25, "looping": false, "startLifetime": 0.3, "rateOverTime": 0, "bursts": [{"time": 0, "count": 4}])",
+            0.125f, 4, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Particles : public ::testing::Test {
 protected:
     ParticleSystem* Make(const std::string& fields) {
-        SceneObject* o = t.SpawnJson(R"({"name": "Fx", "position": [10, 0, 0], "components": [{"type": "ParticleSystem",
+        SceneObject* o =
+            t.SpawnJson(R"({"name": "Fx", "position": [10, 0, 0], "components": [{"type": "ParticleSystem",
             "shape": 0, "looping": false, "duration": 1, "rateOverTime": 0, "startLifetime": 4, "startSpeed": 0, )" +
-                                     fields + "}]}");
+                        fields + "}]}");
         return o->GetComponent<ParticleSystem>();
     }
     Tests::TestEngine t;
 };
 
 TEST_F(Particles, LiveParticlesAreReadAndWrittenBack) {
-    ParticleSystem* ps = Make(R"("bursts": [{"time": 0, "count": 3}], "startColor": [1, 0, 0, 1], "startSize": 2)");
+    ParticleSystem* ps =
+        Make(R"("bursts": [{"time": 0, "count": 3}], "startColor": [1, 0, 0, 1], "startSize": 2)");
     t.Step(0.25f);
     std::array<Particle, 8> buf;
     ASSERT_EQ(ps->GetParticles(buf), 3);
     EXPECT_EQ(buf[0].color, Color32(255, 0, 0, 255));
     EXPECT_FLOAT_EQ(buf[0].size, 2);
     EXPECT_FLOAT_EQ(buf[0].startLifetime, 4);
-    EXPECT_FLOAT_EQ(buf[0].remainingLifetime, 4);  // born at the end of the step
+    EXPECT_FLOAT_EQ(buf[0].remainingLifetime, 4);             // born at the end of the step
     EXPECT_EQ(ps->GetParticles(std::span(buf).first(2)), 2);  // a short buffer gets what fits
 
     for (int i = 0; i < 3; ++i) {
@@ -127,7 +136,8 @@ TEST_F(Particles, PlayStopAndClear) {
 }
 
 TEST_F(Particles, PlayReachesChildSystemsAndReactivationReplaysFromTheStart) {
-    SceneObject* root = t.SpawnJson(R"({"name": "Explosion", "components": [{"type": "ParticleSystem", "playOnAwake": false,
+    SceneObject* root =
+        t.SpawnJson(R"({"name": "Explosion", "components": [{"type": "ParticleSystem", "playOnAwake": false,
         "shape": 0, "rateOverTime": 0, "looping": false, "bursts": [{"time": 0, "count": 2}]}],
         "children": [{"name": "Smoke", "components": [{"type": "ParticleSystem", "playOnAwake": false, "shape": 0,
         "rateOverTime": 0, "looping": false, "bursts": [{"time": 0, "count": 5}]}]}]})");
@@ -161,7 +171,8 @@ TEST_F(Particles, MotionGravitySpacesAndDrawing) {
     ParticleSystem* local = Make(R"("bursts": [{"time": 0, "count": 1}], "gravityModifier": 1,
         "colorOverLifetime": true, "colorStart": [1, 1, 1, 1], "colorEnd": [1, 1, 1, 0],
         "sizeOverLifetime": true, "sizeStart": 1, "sizeEnd": 0)");
-    ParticleSystem* world = Make(R"("bursts": [{"time": 0, "count": 1}], "simulationSpace": 1, "startSpeed": 2)");
+    ParticleSystem* world =
+        Make(R"("bursts": [{"time": 0, "count": 1}], "simulationSpace": 1, "startSpeed": 2)");
     t.Step(0.5f);  // both born at their object, at (10, 0, 0)
     local->Object().SetPosition({20, 0, 0});
     world->Object().SetPosition({20, 0, 0});

@@ -19,11 +19,13 @@ protected:
     // loose boards either side of the centre.
     Destructible* Crate(Vector3 at) {
         std::string error;
-        debris = TemplateAsset::FromJson(&t.resources(), "debris", Json::parse(R"({"name": "Boards", "children": [
+        debris =
+            TemplateAsset::FromJson(&t.resources(), "debris", Json::parse(R"({"name": "Boards", "children": [
             {"name": "Left", "position": [-0.3, 0, 0], "components": [{"type": "Rigidbody"},
                 {"type": "BoxCollider", "size": [0.2, 1, 1]}]},
             {"name": "Right", "position": [0.3, 0, 0], "components": [{"type": "Rigidbody"},
-                {"type": "BoxCollider", "size": [0.2, 1, 1]}]}]})"), error);
+                {"type": "BoxCollider", "size": [0.2, 1, 1]}]}]})"),
+                                    error);
         EXPECT_TRUE(debris) << error;
         SceneObject* crate = t.SpawnJson(R"({"name": "Crate", "components": [
             {"type": "Destructible", "hitPoints": 100, "intact": "Whole"}],
@@ -69,7 +71,8 @@ TEST_F(DestructibleTest, DirectDamageBreaksWithoutPushingAndSelfHiddenPropStillR
     EXPECT_EQ(d->SpawnedDebris()->Position(), Vector3(2, 0, 0));
 
     // Without an intact child the prop's own object is hidden, after its handlers heard the news.
-    SceneObject* barrel = t.SpawnJson(R"({"name": "Barrel", "components": [{"type": "Destructible", "hitPoints": 10}]})");
+    SceneObject* barrel =
+        t.SpawnJson(R"({"name": "Barrel", "components": [{"type": "Destructible", "hitPoints": 10}]})");
     auto* own = barrel->GetComponent<Destructible>();
     bool activeWhenHeard = false;
     struct Listener {

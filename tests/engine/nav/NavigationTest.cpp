@@ -63,13 +63,15 @@ TEST_F(NavigationTest, AgentFromTemplateWalksRoundObstacleToItsDestination) {
     for (; frames < 60 * 15 && agent->HasPath(); ++frames) {
         t.Step(Dt);
         Vector3 p = walker->Position();
-        // Turned a quarter round, the wall spans |x| ≤ 1, |z| ≤ 3. The mesh keeps the agent's centre a radius (0.4 m) from it,
-        // less what polygon simplification shaves off at the corners.
-        ASSERT_GT(Clearance(p, 1, 3), 0.25f) << "in the wall at frame " << frames << ": " << p.x << ", " << p.z;
+        // Turned a quarter round, the wall spans |x| ≤ 1, |z| ≤ 3. The mesh keeps the agent's centre a radius
+        // (0.4 m) from it, less what polygon simplification shaves off at the corners.
+        ASSERT_GT(Clearance(p, 1, 3), 0.25f)
+            << "in the wall at frame " << frames << ": " << p.x << ", " << p.z;
         EXPECT_NEAR(p.y, 0, 0.25f);
         widestDetour = std::max(widestDetour, std::fabs(p.z));
         Vector3 v = agent->Velocity();
-        if (Flat(v) > 2 && Vector3::Dot(walker->Forward(), v * (1 / v.Magnitude())) > 0.95f) facedVelocity = true;
+        if (Flat(v) > 2 && Vector3::Dot(walker->Forward(), v * (1 / v.Magnitude())) > 0.95f)
+            facedVelocity = true;
         EXPECT_LE(v.Magnitude(), agent->speed + 0.01f);
     }
     EXPECT_FALSE(agent->HasPath()) << "still walking after " << frames << " frames";
@@ -100,7 +102,8 @@ struct UnreachableCase {
     float nearest;  // distance from the destination to the closest place an agent can stand
 };
 
-class UnreachableDestination : public NavigationTest, public ::testing::WithParamInterface<UnreachableCase> {};
+class UnreachableDestination : public NavigationTest,
+                               public ::testing::WithParamInterface<UnreachableCase> {};
 
 TEST_P(UnreachableDestination, AgentStopsAtTheNearestApproach) {
     const UnreachableCase& c = GetParam();
@@ -202,7 +205,8 @@ TEST_P(NoWalkableGround, ReportedOnceAndAgentsStayPut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoWalkableGround,
-                         ::testing::Values(NoGroundCase{"NoSources", false}, NoGroundCase{"OnlyObstacles", true}),
+                         ::testing::Values(NoGroundCase{"NoSources", false},
+                                           NoGroundCase{"OnlyObstacles", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NavigationTest, ExplicitBuildReportsMissingGroundAndSucceedsOnceGroundExists) {

@@ -27,7 +27,8 @@ protected:
     PhysicsWorld& world() { return PhysicsWorld::Of(t.engine()); }
 
     /// A static box collider.
-    BoxCollider* Box(const std::string& name, Vector3 position, Vector3 size = {1, 1, 1}, int layer = Layers::Default) {
+    BoxCollider* Box(const std::string& name, Vector3 position, Vector3 size = {1, 1, 1},
+                     int layer = Layers::Default) {
         SceneObject* o = t.Create(name);
         o->SetPosition(position);
         o->SetLayer(layer);

@@ -18,8 +18,10 @@ TEST_F(PhysicsTest, RaycastTakesTheClosestAcceptedCollider) {
         float distance;
     };
     const Case cases[] = {
-        {"default mask and trigger setting", Layers::DefaultQueryMask, QueryTriggerInteraction::UseGlobal, trigger, 2.5f},
-        {"triggers ignored: the ignore layer is skipped", Layers::DefaultQueryMask, QueryTriggerInteraction::Ignore, far, 9.5f},
+        {"default mask and trigger setting", Layers::DefaultQueryMask, QueryTriggerInteraction::UseGlobal,
+         trigger, 2.5f},
+        {"triggers ignored: the ignore layer is skipped", Layers::DefaultQueryMask,
+         QueryTriggerInteraction::Ignore, far, 9.5f},
         {"every layer", Layers::All, QueryTriggerInteraction::Ignore, ignored, 4.5f},
         {"only layer 9", 1u << Layers::Destructible, QueryTriggerInteraction::Collide, nullptr, 0},
     };
@@ -44,7 +46,8 @@ TEST_F(PhysicsTest, RaycastTakesTheClosestAcceptedCollider) {
     EXPECT_EQ(hit.collider.Get(), far);
 
     std::vector<RaycastHit> all;
-    ASSERT_EQ(world().RaycastAll({0, 0, 0}, {0, 0, 1}, all, 100, Layers::All, QueryTriggerInteraction::Collide), 3);
+    ASSERT_EQ(
+        world().RaycastAll({0, 0, 0}, {0, 0, 1}, all, 100, Layers::All, QueryTriggerInteraction::Collide), 3);
     EXPECT_EQ(all[0].collider.Get(), trigger);
     EXPECT_EQ(all[1].collider.Get(), ignored);
     EXPECT_EQ(all[2].collider.Get(), far);
@@ -78,7 +81,8 @@ TEST_F(PhysicsTest, SweepStopsAtAWallAndSeesPosesSetThisFrame) {
 }
 
 TEST_F(PhysicsTest, OverlapFindsEveryColliderOfACompoundBody) {
-    SceneObject* root = t.SpawnJson(R"({"name": "Crate", "components": [{"type": "Rigidbody", "useGravity": false}],
+    SceneObject* root =
+        t.SpawnJson(R"({"name": "Crate", "components": [{"type": "Rigidbody", "useGravity": false}],
         "children": [
           {"name": "A", "position": [-1, 0, 0], "components": [{"type": "BoxCollider"}]},
           {"name": "B", "components": [{"type": "SphereCollider", "radius": 0.5}]},

@@ -24,7 +24,8 @@ TEST(MeshData, LoadsAndReportsBadFilesByName) {
         const char* expect;
     };
     const Bad bad[] = {
-        {"Index", R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,3]})", "\"triangles\"[2] is 3"},
+        {"Index", R"({"positions": [[0,0,0],[0,1,0],[1,0,0]], "triangles": [0,1,3]})",
+         "\"triangles\"[2] is 3"},
         {"Count", R"({"positions": [[0,0,0],[0,1,0]], "triangles": [0,1]})", "not a multiple of 3"},
         {"Shape", R"({"positions": [[0,0]], "triangles": []})", "[x, y, z]"},
         {"Missing", R"({"triangles": [0,1,2]})", "missing \"positions\""},
@@ -53,7 +54,8 @@ TEST(MeshData, BuiltInShapesAreClosedAndFaceOutwards) {
         EXPECT_EQ(m, Mesh::BuiltIn(name)) << "one shared instance";
         // Every clockwise face's normal points away from the centre, like its vertex normals.
         for (size_t i = 0; i < m->indices.size(); i += 3) {
-            Vector3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]], c = m->positions[m->indices[i + 2]];
+            Vector3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+                    c = m->positions[m->indices[i + 2]];
             Vector3 face = Vector3::Cross(b - a, c - a);
             if (face.SqrMagnitude() < 1e-12f) continue;  // degenerate triangles at the poles
             Vector3 centre = (a + b + c) / 3;
@@ -123,8 +125,10 @@ TEST(WindowEvents, MouseBecomesPointerZeroAndFocusPauses) {
     auto mouse = [](Uint32 type, int x, int y) {
         SDL_Event e{};
         e.type = type;
-        if (type == SDL_MOUSEMOTION) e.motion.x = x, e.motion.y = y;
-        else e.button.x = x, e.button.y = y, e.button.button = SDL_BUTTON_LEFT;
+        if (type == SDL_MOUSEMOTION)
+            e.motion.x = x, e.motion.y = y;
+        else
+            e.button.x = x, e.button.y = y, e.button.button = SDL_BUTTON_LEFT;
         return e;
     };
     auto window = [](Uint8 what) {
@@ -145,7 +149,9 @@ TEST(WindowEvents, MouseBecomesPointerZeroAndFocusPauses) {
         K kind;
         Vector2 at;
     };
-    const Want want[] = {{K::Down, {10, float(h - 1 - 20)}}, {K::Move, {30, float(h - 1 - 40)}}, {K::Up, {31, float(h - 1 - 41)}}};
+    const Want want[] = {{K::Down, {10, float(h - 1 - 20)}},
+                         {K::Move, {30, float(h - 1 - 40)}},
+                         {K::Up, {31, float(h - 1 - 41)}}};
     ASSERT_EQ(ev.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(ev[i].kind, want[i].kind) << i;

@@ -15,9 +15,9 @@ namespace {
     if (d(got.r, want.r) <= tolerance && d(got.g, want.g) <= tolerance && d(got.b, want.b) <= tolerance &&
         d(got.a, want.a) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
-                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
-                                         << int(want.b) << "," << int(want.a) << ")";
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << "," << int(got.a) << ") want (" << int(want.r) << ","
+                                         << int(want.g) << "," << int(want.b) << "," << int(want.a) << ")";
 }
 
 const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
@@ -47,8 +47,10 @@ void CheckTargetReadBack(Renderer& r) {
             int tx = x - 3, ty = y - 2;
             Color32 want{9, 9, 9, 9};  // outside the copied rectangle: untouched
             if (tx >= 0 && tx < 8 && ty >= 0 && ty < 6) {
-                if (tx < 4) want = {0, 0, 0, 0};
-                else want = ty < 3 ? (tx < 6 ? red : green) : (tx < 6 ? blue : white);
+                if (tx < 4)
+                    want = {0, 0, 0, 0};
+                else
+                    want = ty < 3 ? (tx < 6 ? red : green) : (tx < 6 ? blue : white);
             }
             ASSERT_TRUE(Near(out.At(x, y), want, 0)) << "at " << x << "," << y;
         }
@@ -158,7 +160,8 @@ TEST_F(GlTest, QueueDrawsBillboardsRibbonsAndUiQuadsThenEmpties) {
     EXPECT_TRUE(Near(img.At(55, 20), {0, 0, 0, 255})) << "clipped away";
     EXPECT_TRUE(Near(img.At(42, 20), {255, 128, 128, 255}, 4)) << "blended over red";
     EXPECT_TRUE(Near(img.At(33, 20), {128, 128, 128, 255}, 4)) << "blended over the background";
-    EXPECT_TRUE(q.billboards.empty() && q.ribbonPoints.empty() && q.ribbonStarts.empty() && q.uiQuads.empty());
+    EXPECT_TRUE(q.billboards.empty() && q.ribbonPoints.empty() && q.ribbonStarts.empty() &&
+                q.uiQuads.empty());
 }
 
 TEST_F(GlTest, OutlineShaderRingsOpaquePixels) {

@@ -10,8 +10,8 @@ namespace {
 
 ::testing::AssertionResult Near(Vector3 got, Vector3 want) {
     if ((got - want).Magnitude() < 1e-4f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.x << "," << got.y << "," << got.z << ") want (" << want.x
-                                         << "," << want.y << "," << want.z << ")";
+    return ::testing::AssertionFailure() << "got (" << got.x << "," << got.y << "," << got.z << ") want ("
+                                         << want.x << "," << want.y << "," << want.z << ")";
 }
 
 // A body at (10, 0, 0) turned 90° about Y, with bones A (local (0, 1, 0)) and B (local (0, 3, 0))
@@ -49,19 +49,52 @@ TEST(SkinnedMeshRenderer, BakedShapeFollowsWeightedBones) {
     };
     const Case cases[] = {
         {"bind pose", [](Rig&) {}, {1, 1, 0}, {1, 3, 0}, {0, 2, 1}, {5, 5, 5}, {1, 0, 0}},
-        {"A raised by 2", [](Rig& r) { r.a->SetLocalPosition({0, 3, 0}); },
-         {1, 3, 0}, {1, 3, 0}, {0, 3, 1}, {5, 5, 5}, {1, 0, 0}},
+        {"A raised by 2",
+         [](Rig& r) {
+             r.a->SetLocalPosition({0, 3, 0});
+         },
+         {1, 3, 0},
+         {1, 3, 0},
+         {0, 3, 1},
+         {5, 5, 5},
+         {1, 0, 0}},
         // B turned 90° about Y: (1, 0, 0) from B goes to (0, 0, -1).
-        {"B turned", [](Rig& r) { r.b->SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
-         {1, 1, 0}, {0, 3, -1}, {0.5f, 2, 0.5f}, {5, 5, 5}, {1, 0, 0}},
-        {"A turned", [](Rig& r) { r.a->SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
-         {0, 1, -1}, {1, 3, 0}, {0.5f, 2, 0.5f}, {5, 5, 5}, {0, 0, -1}},
+        {"B turned",
+         [](Rig& r) { r.b->SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
+         {1, 1, 0},
+         {0, 3, -1},
+         {0.5f, 2, 0.5f},
+         {5, 5, 5},
+         {1, 0, 0}},
+        {"A turned",
+         [](Rig& r) { r.a->SetLocalRotation(Quaternion::Euler(0, 90, 0)); },
+         {0, 1, -1},
+         {1, 3, 0},
+         {0.5f, 2, 0.5f},
+         {5, 5, 5},
+         {0, 0, -1}},
         // Moving and turning the whole body keeps the shape in its own space.
-        {"body moved", [](Rig& r) { r.body->SetLocalPosition({-4, 7, 2}); r.body->SetLocalRotation(Quaternion::Euler(30, 0, 0)); },
-         {1, 1, 0}, {1, 3, 0}, {0, 2, 1}, {5, 5, 5}, {1, 0, 0}},
+        {"body moved",
+         [](Rig& r) {
+             r.body->SetLocalPosition({-4, 7, 2});
+             r.body->SetLocalRotation(Quaternion::Euler(30, 0, 0));
+         },
+         {1, 1, 0},
+         {1, 3, 0},
+         {0, 2, 1},
+         {5, 5, 5},
+         {1, 0, 0}},
         // A bone that is gone leaves its vertices at the bind pose.
-        {"A destroyed", [](Rig& r) { r.b->SetLocalPosition({0, 5, 0}); r.t.engine().DestroyImmediate(r.a); },
-         {1, 1, 0}, {1, 5, 0}, {0, 3, 1}, {5, 5, 5}, {1, 0, 0}},
+        {"A destroyed",
+         [](Rig& r) {
+             r.b->SetLocalPosition({0, 5, 0});
+             r.t.engine().DestroyImmediate(r.a);
+         },
+         {1, 1, 0},
+         {1, 5, 0},
+         {0, 3, 1},
+         {5, 5, 5},
+         {1, 0, 0}},
     };
     for (const Case& c : cases) {
         Rig rig;

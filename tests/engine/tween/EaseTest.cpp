@@ -47,7 +47,8 @@ TEST(Ease, EndsAndMirrorsHoldForEveryCurve) {
         EXPECT_EQ(Evaluate(e, 1.5f), 1.0f);
     }
     for (int family = static_cast<int>(Ease::InSine); family < static_cast<int>(Ease::Count); family += 3) {
-        Ease in = static_cast<Ease>(family), out = static_cast<Ease>(family + 1), inOut = static_cast<Ease>(family + 2);
+        Ease in = static_cast<Ease>(family), out = static_cast<Ease>(family + 1),
+             inOut = static_cast<Ease>(family + 2);
         SCOPED_TRACE(EaseName(in));
         for (float t = 0.05f; t < 1; t += 0.1f) {
             EXPECT_NEAR(Evaluate(out, t), 1 - Evaluate(in, 1 - t), 1e-5f);

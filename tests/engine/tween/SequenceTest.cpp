@@ -30,7 +30,10 @@ TEST_F(SequenceTest, LastsAsLongAsItsLatestTween) {
         Sequence s = tweens.NewSequence();
         s.Insert(0.3f, tweens.LocalMoveX(content, 1, 0.2f).SetEase(Ease::Linear));
         s.Insert(0, tweens.LocalMoveX(background, 1, c.length));
-        s.OnComplete([&] { ++done; doneAt = static_cast<float>(t.engine().GetTime().time); });
+        s.OnComplete([&] {
+            ++done;
+            doneAt = static_cast<float>(t.engine().GetTime().time);
+        });
         EXPECT_FLOAT_EQ(s.Duration(), c.expectedEnd);
         float start = static_cast<float>(t.engine().GetTime().time);
         t.Step(0.05f, 8);  // 0.4 s in: the late fade is half way and started from where it was

@@ -51,8 +51,17 @@ TEST_F(TweenTest, GameTimeAndRealTimeUnderSlowMotion) {
     t.engine().GetTime().timeScale = 0.3f;
     int gameFired = 0, realFired = 0;
     int64_t realFrame = 0, gameFrame = 0;
-    tweens.DelayedCall(1.0f, [&] { ++gameFired; gameFrame = t.engine().GetTime().frameCount; });
-    tweens.DelayedCall(1.0f, [&] { ++realFired; realFrame = t.engine().GetTime().frameCount; }, true);
+    tweens.DelayedCall(1.0f, [&] {
+        ++gameFired;
+        gameFrame = t.engine().GetTime().frameCount;
+    });
+    tweens.DelayedCall(
+        1.0f,
+        [&] {
+            ++realFired;
+            realFrame = t.engine().GetTime().frameCount;
+        },
+        true);
     Tween realMove = tweens.LocalMoveX(obj, 10, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
     t.Step(0.1f, 5);
     EXPECT_NEAR(X(), 5, 1e-4f);
@@ -108,7 +117,8 @@ TEST_F(TweenTest, KillAllEndsEverythingWithoutCallbacks) {
     SceneObject* other = t.Create("Other");
     tweens.LocalMoveX(obj, 10, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++callbacks; });
     tweens.LocalScale(other, {3, 3, 3}, 1.0f).SetLoops(-1, LoopType::Yoyo);
-    tweens.DelayedCall(0.5f, [&] { ++callbacks; }, true);
+    tweens.DelayedCall(
+        0.5f, [&] { ++callbacks; }, true);
     Sequence s = tweens.NewSequence();
     s.Insert(0, tweens.LocalMoveY(other, 4, 1.0f));
     s.OnComplete([&] { ++callbacks; });
@@ -147,17 +157,21 @@ struct LoopCase {
 
 TEST_F(TweenTest, Loops) {
     const LoopCase cases[] = {
-        {3, LoopType::Restart, 1.25f, 2.5f, true},  {3, LoopType::Restart, 3.5f, 10, false},
-        {2, LoopType::Yoyo, 1.25f, 7.5f, true},     {2, LoopType::Yoyo, 2.5f, 0, false},
-        {3, LoopType::Yoyo, 3.0f, 10, false},       {-1, LoopType::Restart, 40.5f, 5, true},
+        {3, LoopType::Restart, 1.25f, 2.5f, true}, {3, LoopType::Restart, 3.5f, 10, false},
+        {2, LoopType::Yoyo, 1.25f, 7.5f, true},    {2, LoopType::Yoyo, 2.5f, 0, false},
+        {3, LoopType::Yoyo, 3.0f, 10, false},      {-1, LoopType::Restart, 40.5f, 5, true},
         {-1, LoopType::Yoyo, 41.25f, 7.5f, true},
     };
     for (const LoopCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.loops << " loops, " << (c.type == LoopType::Yoyo ? "yoyo" : "restart")
-                                        << ", at " << c.at);
+        SCOPED_TRACE(testing::Message()
+                     << c.loops << " loops, " << (c.type == LoopType::Yoyo ? "yoyo" : "restart") << ", at "
+                     << c.at);
         obj->SetLocalPosition({});
         int done = 0;
-        Tween tw = tweens.LocalMoveX(obj, 10, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] { ++done; });
+        Tween tw =
+            tweens.LocalMoveX(obj, 10, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnComplete([&] {
+                ++done;
+            });
         t.Step(0.25f, static_cast<int>(c.at / 0.25f));
         EXPECT_NEAR(X(), c.expected, 1e-3f);
         EXPECT_EQ(tw.IsActive(), c.active);
@@ -168,7 +182,8 @@ TEST_F(TweenTest, Loops) {
 
 TEST_F(TweenTest, PausedAndKeptTweensCanBeReplayed) {
     int done = 0;
-    Tween tw = tweens.LocalMoveX(obj, 10, 1.0f).SetEase(Ease::Linear).SetAutoKill(false).OnComplete([&] { ++done; });
+    Tween tw =
+        tweens.LocalMoveX(obj, 10, 1.0f).SetEase(Ease::Linear).SetAutoKill(false).OnComplete([&] { ++done; });
     t.Step(0.5f);
     tw.Pause();
     t.Step(0.5f, 3);
@@ -236,7 +251,10 @@ TEST_F(TweenTest, GenericFormAndTimeScale) {
     struct Widget : Identifiable {
         Color tint = Color::White();
     } w;
-    tweens.To(&w, [](Widget& x) { return x.tint; }, [](Widget& x, Color c) { x.tint = c; }, Color(0, 0, 0, 0), 1.0f)
+    tweens
+        .To(
+            &w, [](Widget& x) { return x.tint; }, [](Widget& x, Color c) { x.tint = c; }, Color(0, 0, 0, 0),
+            1.0f)
         .SetEase(Ease::Linear);
     // Two time-scale tweens at once: the later one, ending at 1, finishes last and wins.
     tweens.TimeScale(0.3f, 0.3f);

@@ -67,14 +67,15 @@ TEST(ImageDraw, FillAmountCoversThatShareOfTheRectangle) {
         float expected = 40000 * c.amount;
         if (c.method == FM::Radial90) {  // swept about a corner, from one edge
             float a = 90 * c.amount * Deg2Rad;
-            expected = a <= Pi / 4 ? 0.5f * 200 * 200 * std::tan(a) : 40000 - 0.5f * 200 * 200 * std::tan(Pi / 2 - a);
+            expected = a <= Pi / 4 ? 0.5f * 200 * 200 * std::tan(a)
+                                   : 40000 - 0.5f * 200 * 200 * std::tan(Pi / 2 - a);
         } else if (c.method == FM::Radial180 && c.amount == 0.9f) {  // 18 degrees short of the edge
             expected = 40000 - 0.5f * 100 * 100 * std::tan(18 * Deg2Rad);
         } else if (c.method == FM::Radial360 && c.amount == 0.6f) {  // half a turn, then 36 degrees
             expected = 20000 + 0.5f * 100 * 100 * std::tan(36 * Deg2Rad);
         }
-        EXPECT_NEAR(area, expected, 1.0f) << static_cast<int>(c.method) << " origin " << c.origin << " amount "
-                                          << c.amount;
+        EXPECT_NEAR(area, expected, 1.0f)
+            << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount;
     }
 }
 

@@ -36,8 +36,8 @@ TEST(RectLayout, ChildCornersFollowAnchorsPivotAndOffsets) {
         UiFixture f;
         UI::Canvas* canvas = f.MakeCanvas();
         auto* panel = f.MakeRect(&canvas->Object(), "Panel", {0, 0}, {0, 0}, {100, 300}, {400, 200}, {0, 0});
-        auto* r = f.MakeRect(&panel->Object(), "Child", c.anchorMin, c.anchorMax, c.anchoredPosition, c.sizeDelta,
-                             c.pivot);
+        auto* r = f.MakeRect(&panel->Object(), "Child", c.anchorMin, c.anchorMax, c.anchoredPosition,
+                             c.sizeDelta, c.pivot);
         Vector3 w[4];
         r->GetWorldCorners(w);
         EXPECT_TRUE(Near({w[0].x, w[0].y}, c.worldMin)) << c.what << ": " << w[0].x << "," << w[0].y;

@@ -71,7 +71,8 @@ TEST(Pointer, TapSendsPressReleaseAndClickToTheFirstReceiverAbove) {
     f.Frame();
     f.input().Up({553, 552});
     f.Frame();
-    EXPECT_EQ(f.log, (std::vector<std::string>{"down@550,550", "potential@550,550", "up@553,552", "click@553,552"}));
+    EXPECT_EQ(f.log,
+              (std::vector<std::string>{"down@550,550", "potential@550,550", "up@553,552", "click@553,552"}));
     ASSERT_EQ(rec->events.size(), 4u);
     EXPECT_EQ(rec->events[0].rawPointerPress.Get(), &badge->Object());
     EXPECT_EQ(rec->events[3].pointerPress.Get(), &rec->Object());  // set once the press was taken
@@ -92,9 +93,9 @@ TEST(Pointer, DragPastThresholdStartsDragInsideThePress) {
     f.Frame();
     f.input().Up({140, 100});  // released elsewhere without a move first: the move comes first
     f.Frame();
-    EXPECT_EQ(f.log, (std::vector<std::string>{"down@100,100", "potential@100,100", "begin@118,112", "drag@118,112",
-                                               "drag@130,112", "drag@140,100", "up@140,100", "click@140,100",
-                                               "end@140,100"}));
+    EXPECT_EQ(f.log, (std::vector<std::string>{"down@100,100", "potential@100,100", "begin@118,112",
+                                               "drag@118,112", "drag@130,112", "drag@140,100", "up@140,100",
+                                               "click@140,100", "end@140,100"}));
     ASSERT_EQ(rec->events.size(), 9u);
     const auto& begin = rec->events[2];
     EXPECT_EQ(begin.pressPosition, (Vector2{100, 100}));
@@ -115,8 +116,9 @@ TEST(Pointer, SinglePointerModeIgnoresOtherFingers) {
         f.input().Up({100, 100}, 1);
         f.Frame();
         std::vector<std::string> one{"down@100,100", "potential@100,100", "up@100,100", "click@100,100"};
-        std::vector<std::string> both{"down@100,100", "potential@100,100", "down@600,600", "potential@600,600",
-                                      "up@600,600",   "click@600,600",     "up@100,100",   "click@100,100"};
+        std::vector<std::string> both{"down@100,100",      "potential@100,100", "down@600,600",
+                                      "potential@600,600", "up@600,600",        "click@600,600",
+                                      "up@100,100",        "click@100,100"};
         EXPECT_EQ(f.log, multi ? both : one) << "multi-touch " << multi;
     }
 }

@@ -15,8 +15,9 @@ TEST(SpriteData, ImageWidgetsNameTheirSpriteByPathAndBadPicturesAreReported) {
     ASSERT_TRUE(SavePng(picture, dir.File("Sprites/Bar.png"), error)) << error;
     dir.Write("Sprites/Bar.sprite.json", R"({"border":[1,0,1,0],"pivot":[0,0.5]})");
     dir.Write("Sprites/Broken.png", "not a picture");
-    dir.Write("Prefabs/Panel.json",
-              R"({"components":[{"type":"RectTransform"},{"type":"Image","sprite":"Sprites/Bar","imageType":2}]})");
+    dir.Write(
+        "Prefabs/Panel.json",
+        R"({"components":[{"type":"RectTransform"},{"type":"Image","sprite":"Sprites/Bar","imageType":2}]})");
     TestEngine t{dir.path()};
     auto tpl = t.resources().Load<TemplateAsset>("Prefabs/Panel", &error);
     ASSERT_TRUE(tpl) << error;

@@ -25,8 +25,8 @@ struct UiFixture {
         return c;
     }
     /// A rectangle under `parent` with anchors, pivot, anchored position and size.
-    UI::RectTransform* MakeRect(SceneObject* parent, const char* name, Vector2 aMin, Vector2 aMax, Vector2 pos,
-                                Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+    UI::RectTransform* MakeRect(SceneObject* parent, const char* name, Vector2 aMin, Vector2 aMax,
+                                Vector2 pos, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
         SceneObject* o = t.Create(name, parent);
         auto* r = o->AddComponent<UI::RectTransform>();
         r->anchorMin = aMin;

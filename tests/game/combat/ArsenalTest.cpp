@@ -75,11 +75,13 @@ TEST(Arsenal, ValueNamingNoWeaponReadsZeroAndChangesNothing) {
 TEST(Arsenal, ReadsFromLevelData) {
     Arsenal a;
     Gv::ReadContext ctx("Level", nullptr);
-    Gv::TypeOf<Arsenal>().ReadAll(&a, Gv::Json::parse(R"({"ak47Amount": 40, "bazookaAmount": 2, "m40Amount": 5})"), ctx);
+    Gv::TypeOf<Arsenal>().ReadAll(
+        &a, Gv::Json::parse(R"({"ak47Amount": 40, "bazookaAmount": 2, "m40Amount": 5})"), ctx);
     EXPECT_EQ(a.GetAmountByWeapon(WeaponName::Ak47), 40);
     EXPECT_EQ(a.GetAmountByWeapon(WeaponName::Bazooka), 2);
     EXPECT_EQ(a.GetAmountByWeapon(WeaponName::M40), 5);
-    EXPECT_THROW(Gv::TypeOf<Arsenal>().ReadAll(&a, Gv::Json::parse(R"({"ak47Amount": "lots"})"), ctx), Gv::LoadError);
+    EXPECT_THROW(Gv::TypeOf<Arsenal>().ReadAll(&a, Gv::Json::parse(R"({"ak47Amount": "lots"})"), ctx),
+                 Gv::LoadError);
 }
 
 }  // namespace

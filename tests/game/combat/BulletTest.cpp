@@ -49,7 +49,8 @@ struct ShotFixture : RigFixture {
         w->Shot();
         for (Gv::SceneObject* o : t.scene().RootObjects())
             if (o->ActiveInHierarchy())
-                if (auto* b = o->GetComponent<Bullet>(); b && b->GetWeapon() == w && b->TargetDirection() != Gv::Vector3{})
+                if (auto* b = o->GetComponent<Bullet>();
+                    b && b->GetWeapon() == w && b->TargetDirection() != Gv::Vector3{})
                     return b;
         return nullptr;
     }
@@ -95,12 +96,14 @@ TEST(Bullet, NothingUnderTheViewAimsAtTheFarPointThroughTheFiftyUnitAimPoint) {
     Weapon* rifle = f.weapons->AK47();
     // Set as level data would: a shorter reach and an offset aim.
     Gv::ReadContext ctx("test", nullptr);
-    Gv::TypeOf<Weapon>().ReadAll(rifle, Gv::Json::parse(R"({"raycastDistance": 30, "aimOffset": [0, 5, 0]})"), ctx);
+    Gv::TypeOf<Weapon>().ReadAll(rifle, Gv::Json::parse(R"({"raycastDistance": 30, "aimOffset": [0, 5, 0]})"),
+                                 ctx);
     Bullet* b = f.Fire(rifle);
     ASSERT_NE(b, nullptr);
     const Gv::Vector3 c = f.CameraPosition();
     const Gv::Vector3 u = (f.CameraForward() * 50 + Gv::Vector3{0, 5, 0}).Normalized();
-    ExpectNear(rifle->SpawnBulletTransform()->Position() + b->TargetDirection(), c + u * 30, 1e-3f, "far point");
+    ExpectNear(rifle->SpawnBulletTransform()->Position() + b->TargetDirection(), c + u * 30, 1e-3f,
+               "far point");
 }
 
 TEST(Bullet, StrikeOnATargetDamagesItsReceiverOnceAndPushesTheBody) {
@@ -161,7 +164,8 @@ TEST(Bullet, ReusedProjectileDoesNotSweepItsPreviousFlight) {
     f.Frame(10);
     first->Kill();  // back in the pool far down range
     // Something just behind the muzzle that the old displacement, swept from the muzzle, would reach.
-    Target* behind = f.Enemy(rifle->SpawnBulletTransform()->Position() - f.CameraForward() * 3 - Gv::Vector3{0, 1, 0});
+    Target* behind =
+        f.Enemy(rifle->SpawnBulletTransform()->Position() - f.CameraForward() * 3 - Gv::Vector3{0, 1, 0});
     Bullet* again = f.Fire(rifle);
     ASSERT_EQ(again, first);
     f.Frame(3);

@@ -10,7 +10,9 @@ namespace Quillfern::Gravelin::Tests {
 namespace {
 
 // Rotations, not Euler triples, so that wrap-around (355 against -5) does not matter.
-bool SameRotation(Gv::Quaternion a, Gv::Quaternion b) { return Gv::Quaternion::Angle(a, b) < 0.01f; }
+bool SameRotation(Gv::Quaternion a, Gv::Quaternion b) {
+    return Gv::Quaternion::Angle(a, b) < 0.01f;
+}
 
 struct DragCase {
     const char* what;
@@ -24,7 +26,10 @@ TEST(PlayerInputHandler, DragMapsFourHundredPixelsOntoHalfARange) {
         {"up tilts up", {{500, 500}, {500, 900}}, -5, 0},
         {"down and left", {{500, 500}, {400, 340}}, 2, -1.25f},
         {"far beyond holds the limit", {{500, 500}, {1500, 1900}}, -5, 5},
-        {"back inside the span leaves the limit", {{500, 500}, {500, 1500}, {500, 1000}, {500, 800}}, -3.75f, 0},
+        {"back inside the span leaves the limit",
+         {{500, 500}, {500, 1500}, {500, 1000}, {500, 800}},
+         -3.75f,
+         0},
     };
     for (const DragCase& c : cases) {
         RigFixture f;

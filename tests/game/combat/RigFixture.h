@@ -69,9 +69,18 @@ struct RigFixture {
 
     Gv::InputQueue& input() { return t.engine().Service<Gv::InputQueue>(); }
     void Frame(int n = 1) { t.Step(Dt, n); }
-    void Press(Gv::Vector2 p) { input().Down(p); Frame(); }
-    void MoveTo(Gv::Vector2 p) { input().Move(p); Frame(); }
-    void Release(Gv::Vector2 p) { input().Up(p); Frame(); }
+    void Press(Gv::Vector2 p) {
+        input().Down(p);
+        Frame();
+    }
+    void MoveTo(Gv::Vector2 p) {
+        input().Move(p);
+        Frame();
+    }
+    void Release(Gv::Vector2 p) {
+        input().Up(p);
+        Frame();
+    }
     /// Press, move past the drag threshold, hold for `frames` frames, release.
     void Drag(int frames) {
         Press({540, 900});

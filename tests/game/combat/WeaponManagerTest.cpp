@@ -61,13 +61,16 @@ TEST(WeaponManager, GesturesFireByWeaponAndAmmunition) {
         } counts{&amounts};
         f.arsenal->OnAmountHasChanged.Subscribe<&Counts::On>(&counts);
 
-        if (c.holdFrames < 0) f.Tap();
-        else f.Drag(c.holdFrames);
+        if (c.holdFrames < 0)
+            f.Tap();
+        else
+            f.Drag(c.holdFrames);
 
         EXPECT_EQ(f.arsenal->GetAmountByWeapon(c.weapon), c.ammo - c.shots) << c.what;
         EXPECT_EQ(f.sounds, std::vector<std::string>(static_cast<size_t>(c.shots), c.sound)) << c.what;
         ASSERT_EQ(amounts.size(), static_cast<size_t>(c.shots)) << c.what;
-        for (int i = 0; i < c.shots; ++i) EXPECT_EQ(amounts[static_cast<size_t>(i)], c.ammo - 1 - i) << c.what;
+        for (int i = 0; i < c.shots; ++i)
+            EXPECT_EQ(amounts[static_cast<size_t>(i)], c.ammo - 1 - i) << c.what;
         EXPECT_EQ(f.LiveProjectiles(), c.shots) << c.what;
         EXPECT_FALSE(f.weapons->IsShooting()) << c.what;
         f.Frame(20);  // automatic fire stopped with the release

@@ -37,7 +37,8 @@ protected:
         auto original = t.resources().Load<Gv::TemplateAsset>(std::string("Prefabs/Enemies/") + kind, &error);
         EXPECT_TRUE(original) << error;
         if (!original) return nullptr;
-        Gv::SceneObject* o = Gv::ObjectPool::Of(t.engine()).Spawn(*original->Root(), at, Gv::Quaternion::Identity());
+        Gv::SceneObject* o =
+            Gv::ObjectPool::Of(t.engine()).Spawn(*original->Root(), at, Gv::Quaternion::Identity());
         Enemy* e = o ? o->GetComponent<Enemy>() : nullptr;
         if (e) e->Initialize();
         return e;

@@ -55,7 +55,8 @@ TEST_F(BattlefieldLevelTest, DrumBlastKillsAndThrowsTheEnemiesNearIt) {
         std::vector<Enemy*> out;
         for (auto* s : spawners)
             for (const auto& e : s->SpawnedEnemies())
-                if (e && !e->IsDie() && Gv::Vector3::Distance(e->Object().Position(), drum->Position()) < 4) out.push_back(e.Get());
+                if (e && !e->IsDie() && Gv::Vector3::Distance(e->Object().Position(), drum->Position()) < 4)
+                    out.push_back(e.Get());
         return out;
     };
     std::vector<Enemy*> victims;

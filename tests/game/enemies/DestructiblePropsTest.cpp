@@ -22,7 +22,9 @@ protected:
     }
     void TearDown() override { SoundRequests::SetPlayer(nullptr); }
 
-    Gv::SceneObject* Prop(const char* name, Vector3 at) { return t.Spawn(std::string("Prefabs/Props/") + name, at); }
+    Gv::SceneObject* Prop(const char* name, Vector3 at) {
+        return t.Spawn(std::string("Prefabs/Props/") + name, at);
+    }
     static void Shoot(Gv::SceneObject* prop, float amount) {
         Damage d;
         d.DamageAmount = amount;
@@ -36,7 +38,8 @@ TEST_F(DestructiblePropsTest, BarrelBlastDealsFortyAtTwoAndTenAtTwelveWithReach)
     Enemy* near = SpawnEnemy("Runner", {2, 0, 0});
     // Its reference point stands 12 units off, its long collider reaches to 7.
     Enemy* far = t.SpawnJson(R"({"name": "Long", "position": [0, 0, 12], "components": [{"type": "Enemy"},
-        {"type": "BoxCollider", "center": [0, 1, -2.5], "size": [1, 2, 5]}]})")->GetComponent<Enemy>();
+        {"type": "BoxCollider", "center": [0, 1, -2.5], "size": [1, 2, 5]}]})")
+                     ->GetComponent<Enemy>();
     far->Initialize();
     t.Step(Dt);
 
@@ -51,7 +54,8 @@ TEST_F(DestructiblePropsTest, BarrelBlastDealsFortyAtTwoAndTenAtTwelveWithReach)
     ASSERT_NE(debris, nullptr);
     t.Step(Dt, 10);
     float highest = 0;
-    for (auto* b : debris->GetComponentsInChildren<Gv::Rigidbody>()) highest = std::max(highest, b->Object().Position().y);
+    for (auto* b : debris->GetComponentsInChildren<Gv::Rigidbody>())
+        highest = std::max(highest, b->Object().Position().y);
     EXPECT_GT(highest, 1.2f) << "pieces thrown up";
 }
 
@@ -67,8 +71,10 @@ TEST_F(DestructiblePropsTest, BlastsChainBetweenBarrelsThatRunOutOfHitPoints) {
         auto* kit = second->GetComponent<Gv::Destructible>();
         kit->ApplyDamage(kit->hitPoints - c.secondHitPoints);  // the hit points it has left
         // An enemy the second blast reaches but the first does not.
-        Enemy* beyond = t.SpawnJson(R"({"name": "Target", "position": [13, 0, 0], "components": [{"type": "Enemy"},
-            {"type": "SphereCollider", "radius": 0.5}]})")->GetComponent<Enemy>();
+        Enemy* beyond =
+            t.SpawnJson(R"({"name": "Target", "position": [13, 0, 0], "components": [{"type": "Enemy"},
+            {"type": "SphereCollider", "radius": 0.5}]})")
+                ->GetComponent<Enemy>();
         beyond->Initialize();
         t.Step(Dt);
 

@@ -17,7 +17,8 @@ protected:
             {"name": "Base", "position": [0, 0, 15]},
             {"name": "Spawner", "position": [3, 0, -2], "components": [{"type": "EnemySpawner",
                 "destination": "Base", "spawnTransform": "Spawner/Point", "model": "Spawner/Model", "height": 4,
-                "spawnScenario": )" + scenario + R"(}],
+                "spawnScenario": )" + scenario +
+                                         R"(}],
              "children": [{"name": "Point", "position": [0.5, 0, 1]}, {"name": "Model"}]}]})");
         return o ? o->Find("Spawner")->GetComponent<EnemySpawner>() : nullptr;
     }
@@ -33,15 +34,35 @@ TEST_F(EnemySpawnerTest, WalksEachScenarioFrameByFrame) {
         int completedPass;
         float total;
     } cases[] = {
-        {"[{\"prefab\": " + runner + ", \"delay\": 2, \"count\": 3}]", {15, 31, 47}, {"Runner", "Runner", "Runner"}, 48, 3},
-        {"[{\"prefab\": " + runner + ", \"delay\": 0, \"count\": 2}, {\"prefab\": " + brute + ", \"delay\": 1, \"count\": 1}]",
-         {0, 1, 9}, {"Runner", "Runner", "Brute"}, 10, 3},
+        {"[{\"prefab\": " + runner + ", \"delay\": 2, \"count\": 3}]",
+         {15, 31, 47},
+         {"Runner", "Runner", "Runner"},
+         48,
+         3},
+        {"[{\"prefab\": " + runner + ", \"delay\": 0, \"count\": 2}, {\"prefab\": " + brute +
+             ", \"delay\": 1, \"count\": 1}]",
+         {0, 1, 9},
+         {"Runner", "Runner", "Brute"},
+         10,
+         3},
         // The pause ends 5 s after the first spawn and the second entry spawns in that same pass.
-        {"[{\"prefab\": " + runner + ", \"delay\": 1, \"count\": 1}, {\"prefab\": null, \"delay\": 5, \"count\": 0},"
-         " {\"prefab\": " + brute + ", \"delay\": 2, \"count\": 1}]", {7, 47}, {"Runner", "Brute"}, 48, 2},
+        {"[{\"prefab\": " + runner +
+             ", \"delay\": 1, \"count\": 1}, {\"prefab\": null, \"delay\": 5, \"count\": 0},"
+             " {\"prefab\": " +
+             brute + ", \"delay\": 2, \"count\": 1}]",
+         {7, 47},
+         {"Runner", "Brute"},
+         48,
+         2},
         // A pause shorter than the next delay changes nothing but the one extra step it adds.
-        {"[{\"prefab\": " + runner + ", \"delay\": 1, \"count\": 1}, {\"prefab\": null, \"delay\": 1, \"count\": 0},"
-         " {\"prefab\": " + brute + ", \"delay\": 3, \"count\": 1}]", {7, 30}, {"Runner", "Brute"}, 31, 2},
+        {"[{\"prefab\": " + runner +
+             ", \"delay\": 1, \"count\": 1}, {\"prefab\": null, \"delay\": 1, \"count\": 0},"
+             " {\"prefab\": " +
+             brute + ", \"delay\": 3, \"count\": 1}]",
+         {7, 30},
+         {"Runner", "Brute"},
+         31,
+         2},
         {"[]", {}, {}, 0, 0},
     };
     Ground();
@@ -69,7 +90,8 @@ TEST_F(EnemySpawnerTest, WalksEachScenarioFrameByFrame) {
 
 TEST_F(EnemySpawnerTest, SpawnsAroundItsPointAndCountsArrivedAndDeadAsGone) {
     Ground();
-    EnemySpawner* s = Spawner(R"([{"prefab": {"template": "Prefabs/Enemies/Runner"}, "delay": 0, "count": 1}])");
+    EnemySpawner* s =
+        Spawner(R"([{"prefab": {"template": "Prefabs/Enemies/Runner"}, "delay": 0, "count": 1}])");
     ASSERT_NE(s, nullptr);
     const Gv::Vector3 point{3.5f, 0, -1};
     float minX = 1, maxX = -1;
@@ -91,7 +113,8 @@ TEST_F(EnemySpawnerTest, SpawnsAroundItsPointAndCountsArrivedAndDeadAsGone) {
 
     Damage kill;
     kill.DamageAmount = 1000;
-    for (size_t i = 0; i + 1 < s->SpawnedEnemies().size(); ++i) s->SpawnedEnemies()[i]->ApplyDirectDamage(kill);
+    for (size_t i = 0; i + 1 < s->SpawnedEnemies().size(); ++i)
+        s->SpawnedEnemies()[i]->ApplyDirectDamage(kill);
     EXPECT_FALSE(s->AllEnemiesIsDie());
     s->SpawnedEnemies().back()->ApplyDirectDamage(kill);
     EXPECT_TRUE(s->AllEnemiesIsDie());
@@ -99,7 +122,8 @@ TEST_F(EnemySpawnerTest, SpawnsAroundItsPointAndCountsArrivedAndDeadAsGone) {
 
 TEST_F(EnemySpawnerTest, PooledEnemyComesBackAliveAndRunsToTheNewBase) {
     Ground();
-    EnemySpawner* s = Spawner(R"([{"prefab": {"template": "Prefabs/Enemies/Runner"}, "delay": 0, "count": 1}])");
+    EnemySpawner* s =
+        Spawner(R"([{"prefab": {"template": "Prefabs/Enemies/Runner"}, "delay": 0, "count": 1}])");
     s->Activate();
     Enemy* first = s->SpawnedEnemies()[0].Get();
     const Gv::Color own = first->DefaultColor();
@@ -126,7 +150,8 @@ TEST_F(EnemySpawnerTest, PooledEnemyComesBackAliveAndRunsToTheNewBase) {
     Gv::Vector3 p = again->Object().Position();
     EXPECT_NEAR(p.x, -6, 0.5f);
     EXPECT_NEAR(p.z, 12, 0.5f);
-    EXPECT_NEAR(again->Object().Find("Skeleton/Hips")->LocalPosition().y, 1.0f, 0.1f) << "the animator stands it up";
+    EXPECT_NEAR(again->Object().Find("Skeleton/Hips")->LocalPosition().y, 1.0f, 0.1f)
+        << "the animator stands it up";
 }
 
 }  // namespace

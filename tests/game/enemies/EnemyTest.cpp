@@ -57,7 +57,8 @@ TEST_F(EnemyTest, TemplatesAreRagdollHumanoids) {
     }
     Enemy* runner = t.Spawn("Prefabs/Enemies/Runner")->GetComponent<Enemy>();
     Enemy* brute = t.Spawn("Prefabs/Enemies/Brute")->GetComponent<Enemy>();
-    EXPECT_GT(runner->GetComponent<Gv::NavMeshAgent>()->speed, brute->GetComponent<Gv::NavMeshAgent>()->speed);
+    EXPECT_GT(runner->GetComponent<Gv::NavMeshAgent>()->speed,
+              brute->GetComponent<Gv::NavMeshAgent>()->speed);
 }
 
 TEST_F(EnemyTest, HitsFlashUntilTheFourthKillsAndLaterHitsDoNothing) {
@@ -97,7 +98,8 @@ TEST_F(EnemyTest, DeathGreysLiesFiveSecondsSinksThreeAndReturnsToThePool) {
     EXPECT_FALSE(AllKinematic(*e));
     EXPECT_EQ(e->Object().Layer(), Gv::Layers::Trash);
     EXPECT_EQ(e->Object().Find("Skeleton")->Layer(), Gv::Layers::Trash);
-    EXPECT_EQ(e->Object().Find("Skeleton/Hips")->Layer(), Gv::Layers::Destructible) << "deeper limbs keep their layer";
+    EXPECT_EQ(e->Object().Find("Skeleton/Hips")->Layer(), Gv::Layers::Destructible)
+        << "deeper limbs keep their layer";
 
     t.RunFor(0.55f, 0.05f);
     EXPECT_NEAR(e->BodyColor().r, 90 / 255.0f, 1e-3f);

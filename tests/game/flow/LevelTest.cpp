@@ -24,7 +24,8 @@ struct LevelRecorder {
         l.OnCompleted.Subscribe<&LevelRecorder::Completed>(this);
     }
     void Damage(Gv::Sender, const BaseDamageEventArgs& a) {
-        events.push_back("damage " + std::to_string(int(a.Damage)) + "/" + std::to_string(int(a.TotalDamage)));
+        events.push_back("damage " + std::to_string(int(a.Damage)) + "/" +
+                         std::to_string(int(a.TotalDamage)));
     }
     void Started(Gv::Sender, const Gv::EventArgs&) { events.push_back("started"); }
     void Intro(Gv::Sender, const Gv::EventArgs&) { events.push_back("intro"); }
@@ -43,8 +44,8 @@ protected:
     ~LevelRules() override { SoundRequests::SetPlayer(nullptr); }
 
     Level* MakeLevel(const std::string& extraComponents = "", const std::string& children = "") {
-        Gv::SceneObject* o = t.SpawnJson(R"({"name":"Level","components":[{"type":"Level")" + extraComponents +
-                                         R"(}],"children":[)" + children + "]}");
+        Gv::SceneObject* o = t.SpawnJson(R"({"name":"Level","components":[{"type":"Level")" +
+                                         extraComponents + R"(}],"children":[)" + children + "]}");
         Level* l = o->GetComponent<Level>();
         l->Initialize();
         recorder.Attach(*l);
@@ -63,7 +64,8 @@ protected:
 TEST_F(LevelRules, BaseDamageIsClampedAndFailsOnceAt300) {
     Ground();
     // A spawner still waiting for its first spawn keeps the level from completing.
-    Level* level = MakeLevel(R"(,"spawners":["Spawner"])", R"({"name":"Spawner","components":[{"type":"EnemySpawner",
+    Level* level =
+        MakeLevel(R"(,"spawners":["Spawner"])", R"({"name":"Spawner","components":[{"type":"EnemySpawner",
         "destination":"Spawner","spawnTransform":"Spawner","model":"Spawner",
         "spawnScenario":[{"prefab":{"template":"Prefabs/Enemies/Runner"},"delay":100,"count":1}]}]})");
     level->StartGame();
@@ -88,8 +90,9 @@ TEST_F(LevelRules, IntroOffStartsAtOnceAndIntroOnWaitsForTheTimeline) {
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"intro", "started"}));
 
     recorder = {};
-    Level* on = MakeLevel(R"(,"introTimeline":"Intro")",
-                          R"({"name":"Intro","components":[{"type":"PlayableDirector","timeline":{"duration":1}}]})");
+    Level* on =
+        MakeLevel(R"(,"introTimeline":"Intro")",
+                  R"({"name":"Intro","components":[{"type":"PlayableDirector","timeline":{"duration":1}}]})");
     on->StartGame();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"started"}));
     t.RunFor(1.2f, 0.1f);
@@ -111,7 +114,8 @@ TEST_F(LevelRules, CompletionWaitsForEverySpawnerToFinishAndItsLastEnemyToFall) 
     kill.DamageAmount = 1000;
     auto living = [&] {
         for (auto* e : t.scene().RootObjects())
-            if (auto* enemy = e->GetComponent<Enemy>(); enemy && !enemy->IsDie() && e->ActiveInHierarchy()) return enemy;
+            if (auto* enemy = e->GetComponent<Enemy>(); enemy && !enemy->IsDie() && e->ActiveInHierarchy())
+                return enemy;
         return static_cast<Enemy*>(nullptr);
     };
     ASSERT_TRUE(living());
@@ -172,14 +176,16 @@ TEST_F(GameManagerRelay, PlaysTheWrappedLevelAndReportsTheCountingLevelNumberAft
     EXPECT_EQ(analytics.back().status, Gv::ProgressionStatus::Start);
     EXPECT_EQ(analytics.back().progression, (std::vector<std::string>{"10"}));
     ASSERT_EQ(senders.size(), 1u);
-    EXPECT_EQ(senders[0], gm);               // the manager, never the level
+    EXPECT_EQ(senders[0], gm);                          // the manager, never the level
     EXPECT_EQ(analyticsSeen[0], analytics.size() - 1);  // the screens heard it before analytics did
 
     // Leaving mid-level stores the current record.
     App::SetNeedToShowTutorial(false);
     t.engine().SendApplicationPause(true);
-    EXPECT_NE(t.engine().Service<Gv::EncryptedPreferenceStore>().GetString("dataStorer", "").find(
-                  "\"needToShowTutorial\":false"),
+    EXPECT_NE(t.engine()
+                  .Service<Gv::EncryptedPreferenceStore>()
+                  .GetString("dataStorer", "")
+                  .find("\"needToShowTutorial\":false"),
               std::string::npos);
 }
 

@@ -103,7 +103,8 @@ protected:
     float Deadline() const {
         Onslaught o = Measure(*level);
         float intro = 0;
-        if (auto* d = level->introTimeline.Get(); d && d->Object().ActiveSelf()) intro = static_cast<float>(d->Duration());
+        if (auto* d = level->introTimeline.Get(); d && d->Object().ActiveSelf())
+            intro = static_cast<float>(d->Duration());
         return intro + o.spawnSeconds + 2 * o.travelSeconds + 10;
     }
 
@@ -124,7 +125,8 @@ TEST_P(LevelFixture, HoldsEveryPartOfALevel) {
 
     VCamsManager* cams = level->vCamsManager.Get();
     ASSERT_NE(cams, nullptr);
-    for (Gv::VirtualCamera* cam : {cams->IntroVCam(), cams->DefaultGameplayVCam(), cams->SniperModeVCam(), cams->GameCompletedVCam()})
+    for (Gv::VirtualCamera* cam :
+         {cams->IntroVCam(), cams->DefaultGameplayVCam(), cams->SniperModeVCam(), cams->GameCompletedVCam()})
         ASSERT_NE(cam, nullptr);
     EXPECT_FALSE(cams->GameCompletedVCam()->Object().ActiveSelf()) << "the completion view waits for the win";
     EXPECT_TRUE(cams->DefaultGameplayVCam()->IsLive());
@@ -154,7 +156,8 @@ TEST_P(LevelFixture, HoldsEveryPartOfALevel) {
 
     EXPECT_FALSE(Gv::Light::All(t.engine()).empty()) << "the battlefield is lit";
     EXPECT_TRUE(Gv::NavMesh::For(t.engine()).Build());
-    EXPECT_TRUE(t.log().Messages(Gv::LogLevel::Error).empty()) << t.log().Messages(Gv::LogLevel::Error).front();
+    EXPECT_TRUE(t.log().Messages(Gv::LogLevel::Error).empty())
+        << t.log().Messages(Gv::LogLevel::Error).front();
 }
 
 TEST_P(LevelFixture, AmmunitionCoversEveryEnemyWithMargin) {

@@ -31,12 +31,14 @@ public:
         fs::path root = dir.path();
         for (const auto& e : fs::directory_iterator(real)) {
             std::string n = e.path().filename().string();
-            if (n != "Prefabs" && n != "Scenes" && n != "LevelsDatabase.json") fs::create_directory_symlink(e.path(), root / n);
+            if (n != "Prefabs" && n != "Scenes" && n != "LevelsDatabase.json")
+                fs::create_directory_symlink(e.path(), root / n);
         }
         fs::create_directories(root / "Prefabs" / "Levels");
         fs::create_directories(root / "Scenes");
         for (const auto& e : fs::directory_iterator(real / "Prefabs"))
-            if (e.path().filename() != "Levels") fs::create_directory_symlink(e.path(), root / "Prefabs" / e.path().filename());
+            if (e.path().filename() != "Levels")
+                fs::create_directory_symlink(e.path(), root / "Prefabs" / e.path().filename());
         dir.Write("Prefabs/Levels/Plain.json", Level("Plain", false, false));
         dir.Write("Prefabs/Levels/Intro.json", Level("Intro", true, false));
         dir.Write("Prefabs/Levels/Guarded.json", Level("Guarded", false, true));
@@ -75,9 +77,9 @@ struct GameplayScene {
 
     /// Stores a record with `levelIndex` and `tutorial`, then loads the gameplay scene.
     explicit GameplayScene(int levelIndex = 0, bool tutorial = false) {
-        run.store().SetString(App::RecordKey, "{\"currentLevel\":" + std::to_string(levelIndex) +
-                                                  ",\"gems\":0,\"needToShowTutorial\":" +
-                                                  (tutorial ? "true" : "false") + "}");
+        run.store().SetString(
+            App::RecordKey, "{\"currentLevel\":" + std::to_string(levelIndex) +
+                                ",\"gems\":0,\"needToShowTutorial\":" + (tutorial ? "true" : "false") + "}");
         run.engine().GetScreen().SetSize(1080, 1920);
         EXPECT_TRUE(Gv::SceneLoader::Of(run.engine()).LoadScene(App::GameplaySceneName));
         Frame(2);

@@ -30,9 +30,18 @@ struct ScreensFixture {
     }
     Gv::InputQueue& input() { return run.engine().Service<Gv::InputQueue>(); }
     void Frame(int n = 1) { run.t().Step(Dt, n); }
-    void Press(Gv::Vector2 p) { input().Down(p); Frame(); }
-    void MoveTo(Gv::Vector2 p) { input().Move(p); Frame(); }
-    void Release(Gv::Vector2 p) { input().Up(p); Frame(); }
+    void Press(Gv::Vector2 p) {
+        input().Down(p);
+        Frame();
+    }
+    void MoveTo(Gv::Vector2 p) {
+        input().Move(p);
+        Frame();
+    }
+    void Release(Gv::Vector2 p) {
+        input().Up(p);
+        Frame();
+    }
     void Tap(Gv::Vector2 p = {540, 900}) {
         Press(p);
         Release(p);

@@ -27,7 +27,9 @@ struct Hud : GameplayScene {
         weapons = level()->GetPlayerManager()->GetWeaponManager();
     }
     std::string Amount(int card) { return hud->Cards()[card]->AmountText()->Text(); }
-    bool Face(int card) { return hud->Cards()[card]->Background()->sprite == hud->Cards()[card]->ActiveStateSprite(); }
+    bool Face(int card) {
+        return hud->Cards()[card]->Background()->sprite == hud->Cards()[card]->ActiveStateSprite();
+    }
     std::vector<bool> Faces() { return {Face(0), Face(1), Face(2)}; }
     Gv::SceneObject* Marker() { return &hud->CurrentAim()->Object(); }
     Gv::Vector2 MarkerAt() { return hud->CurrentAim()->GetRectTransform()->anchoredPosition; }

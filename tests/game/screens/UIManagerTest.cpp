@@ -71,7 +71,8 @@ TEST(UIManager, LevelCompletedScreenWaitsOneRealSecondAlsoInSlowMotionAndContinu
         s.Frame();
         s.engine().GetTime().timeScale = scale;
         s.Kill();
-        EXPECT_FALSE(s.Shown(ui->GameplayCanvas()) && !ui->GameplayCanvas()->Views()[0]->Transition()->IsActiveHidingAnim());
+        EXPECT_FALSE(s.Shown(ui->GameplayCanvas()) &&
+                     !ui->GameplayCanvas()->Views()[0]->Transition()->IsActiveHidingAnim());
         s.Seconds(0.95f);
         EXPECT_FALSE(s.Shown(ui->LevelCompletedCanvas()));
         s.Seconds(0.1f);
@@ -88,7 +89,8 @@ TEST(UIManager, LevelCompletedScreenWaitsOneRealSecondAlsoInSlowMotionAndContinu
         EXPECT_EQ(App::CurrentLevelIndex(), 1);
         EXPECT_NE(s.run.store().GetString(App::RecordKey, "").find("\"currentLevel\":1"), std::string::npos);
         // The tutorial flag was never cleared (no drag) and is saved as it was.
-        EXPECT_NE(s.run.store().GetString(App::RecordKey, "").find("\"needToShowTutorial\":true"), std::string::npos);
+        EXPECT_NE(s.run.store().GetString(App::RecordKey, "").find("\"needToShowTutorial\":true"),
+                  std::string::npos);
         ASSERT_TRUE(s.ui());
         EXPECT_TRUE(s.Shown(s.ui()->MainMenuCanvas()));
         EXPECT_EQ(TitleAt(s, "MainMenuCanvas/Root/MainMenu/Title"), "LEVEL  2");
@@ -129,7 +131,8 @@ TEST(UIManager, BaseBarFollowsTheLevelAndFailureRestartsUnsavedWithTheTutorialAg
         EXPECT_FLOAT_EQ(hud->BaseDamageFill()->fillAmount, st.fill) << st.damage;
     }
     ASSERT_TRUE(s.level()->IsFailed());
-    EXPECT_TRUE(ui->GameplayCanvas()->Views()[0]->Transition()->IsActiveHidingAnim() || !s.Shown(ui->GameplayCanvas()));
+    EXPECT_TRUE(ui->GameplayCanvas()->Views()[0]->Transition()->IsActiveHidingAnim() ||
+                !s.Shown(ui->GameplayCanvas()));
     EXPECT_TRUE(s.Shown(ui->LevelFailedCanvas()));
     EXPECT_EQ(TitleAt(s, "LevelFailedCanvas/Root/LevelFailed/Title"), "LEVEL  3");
 

@@ -21,7 +21,8 @@ std::string SettingsJson(const std::string& terms, const std::string& privacy) {
     return R"({"name": "SettingsCanvas", "components": [{"type": "UIBaseCanvas"}], "children": [
       {"name": "Settings", "active": false, "components": [{"type": "UISettingsView",
         "soundImage": "Settings/Icon", "soundIconOn": "Sprites/IconSoundOn", "soundIconOff": "Sprites/IconSoundOff",
-        "termsOfUseUrl": ")" + terms + R"(", "privacyPolicyUrl": ")" + privacy + R"(",
+        "termsOfUseUrl": ")" +
+           terms + R"(", "privacyPolicyUrl": ")" + privacy + R"(",
         "soundButton": "Settings/Sound", "termsOfUseButton": "Settings/Terms",
         "privacyPolicyButton": "Settings/Privacy", "closeButton": "Settings/Close"}],
        "children": [

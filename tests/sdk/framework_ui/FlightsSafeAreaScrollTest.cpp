@@ -36,12 +36,13 @@ struct FlightScene {
         runner = t.Create("UI")->AddComponent<UIBaseParticles>();
         t.Step(0.25f);  // the flight adds this frame's step when it starts
     }
-    Gv::RoutineHandle Fly(std::vector<Vector3> to, std::vector<Color32> colors, Vector3 offset, float duration) {
-        return runner->StartRoutine(UIBaseParticles::CurveMovement(system, static_cast<int>(to.size()), offset, to,
-                                                                   colors, duration, [this] {
-                                                                       ++callbacks;
-                                                                       activeAtCallback = system->Object().ActiveSelf();
-                                                                   }));
+    Gv::RoutineHandle Fly(std::vector<Vector3> to, std::vector<Color32> colors, Vector3 offset,
+                          float duration) {
+        return runner->StartRoutine(UIBaseParticles::CurveMovement(
+            system, static_cast<int>(to.size()), offset, to, colors, duration, [this] {
+                ++callbacks;
+                activeAtCallback = system->Object().ActiveSelf();
+            }));
     }
     Gv::Particle At(int i) const {
         std::vector<Gv::Particle> out(static_cast<size_t>(system->ParticleCount()));
@@ -74,7 +75,7 @@ TEST(ParticleFlight, ParticlesFollowTheirCurvesAndSnapOntoTheTargets) {
         FlightScene s({Live(c.start), Live({1, 1, 1}, {0, 0, 0, 255})});
         s.Fly({c.end, {9, 9, 9}}, {{0, 0, 0, 255}, {200, 100, 0, 255}}, c.offset, 1.0f);
         EXPECT_TRUE(Near(s.At(0).position, {c.start.x, c.start.y, 0}));  // t = 0 written at once, z = 0
-        s.t.Step(0.25f, 2);                                                // t = 0.5
+        s.t.Step(0.25f, 2);                                              // t = 0.5
         EXPECT_TRUE(Near(s.At(0).position, c.atHalf)) << s.At(0).position.x << "," << s.At(0).position.y;
         Color32 k = s.At(1).color;
         EXPECT_NEAR(k.r, 100, 1);

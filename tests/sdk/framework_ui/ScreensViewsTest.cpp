@@ -66,8 +66,8 @@ TEST(ScreenLifeCycle, ShowAndHideWithoutTransitionsReportInOrderAndSwitchTheScre
     screen->Object().SetActive(false);
 
     screen->Show();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"A:startShowing", "A:endShowing", "B:startShowing", "B:endShowing",
-                                                   "C:startShowing", "C:endShowing"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"A:startShowing", "A:endShowing", "B:startShowing",
+                                                   "B:endShowing", "C:startShowing", "C:endShowing"}));
     EXPECT_TRUE(screen->Object().ActiveSelf());
     EXPECT_TRUE(c->Object().ActiveInHierarchy());
 
@@ -75,13 +75,15 @@ TEST(ScreenLifeCycle, ShowAndHideWithoutTransitionsReportInOrderAndSwitchTheScre
     struct Watch {
         UIBaseCanvas* screen;
         std::vector<bool> activeAtEndHiding;
-        void EndHiding(Gv::Sender, const Gv::EventArgs&) { activeAtEndHiding.push_back(screen->Object().ActiveSelf()); }
+        void EndHiding(Gv::Sender, const Gv::EventArgs&) {
+            activeAtEndHiding.push_back(screen->Object().ActiveSelf());
+        }
     } watch{screen, {}};
     for (auto* v : {a, b, c}) v->OnEndHidingEvent.Subscribe<&Watch::EndHiding>(&watch);
     log.lines.clear();
     screen->Hide();
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"A:startHiding", "A:endHiding", "B:startHiding", "B:endHiding",
-                                                   "C:startHiding", "C:endHiding"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"A:startHiding", "A:endHiding", "B:startHiding",
+                                                   "B:endHiding", "C:startHiding", "C:endHiding"}));
     EXPECT_EQ(watch.activeAtEndHiding, (std::vector<bool>{true, true, false}));
     EXPECT_FALSE(screen->Object().ActiveSelf());
     EXPECT_FALSE(a->Object().ActiveSelf());
@@ -165,8 +167,8 @@ TEST_F(FrameworkInit, ManagerInitialisesScreensThenTheirViewsThenButtons) {
     // The manager is created before anything below it, so its pass initialises both buttons (the
     // inactive one too); the active button's own creation later changes nothing.
     EXPECT_EQ(lines, (std::vector<std::string>{"init screen First", "init view V1", "init screen Second",
-                                               "init view V2", "init button Play", "init button Close", "V1:create",
-                                               "V1:activate"}));
+                                               "init view V2", "init button Play", "init button Close",
+                                               "V1:create", "V1:activate"}));
     EXPECT_TRUE(ub->IsInit());
     ASSERT_EQ(m->Screens().size(), 2u);
     EXPECT_EQ(m->Screens()[1].Get(), s2->GetComponent<UIBaseCanvas>());
@@ -200,8 +202,9 @@ TEST(ScreenLayout, ScreenWithoutRootLogsAnErrorAndHasNoViews) {
     EXPECT_TRUE(s->GetComponent<UIBaseCanvas>()->Views().empty());
     bool logged = false;
     for (const auto& e : f.t.log().Entries())
-        logged = logged || (e.level == Gv::LogLevel::Error && e.message.find("'Broken'") != std::string::npos &&
-                            e.message.find("\"Root\"") != std::string::npos);
+        logged =
+            logged || (e.level == Gv::LogLevel::Error && e.message.find("'Broken'") != std::string::npos &&
+                       e.message.find("\"Root\"") != std::string::npos);
     EXPECT_TRUE(logged);
 }
 

@@ -76,7 +76,8 @@ TEST(PopupScaling, ShowWhileShowingKeepsTheRunningAnimation) {
     s.f.Step(Dt, 5);  // 0.55 s since the first show
     EXPECT_EQ(s.log.Count("Popup:endShowing"), 0u);
     s.f.Step(Dt, 2);
-    EXPECT_EQ(s.log.lines, (std::vector<std::string>{"Popup:startShowing", "Popup:startShowing", "Popup:endShowing"}));
+    EXPECT_EQ(s.log.lines,
+              (std::vector<std::string>{"Popup:startShowing", "Popup:startShowing", "Popup:endShowing"}));
 }
 
 TEST(PopupScaling, HideWhileShowingKillsTheShowAndHidesFromTheHalfGrownLook) {
@@ -94,7 +95,8 @@ TEST(PopupScaling, HideWhileShowingKillsTheShowAndHidesFromTheHalfGrownLook) {
     s.f.Step(Dt, 2);  // 0.55 s
     EXPECT_TRUE(s.popup->Object().ActiveSelf());
     s.f.Step(Dt, 2);  // 0.65 s
-    EXPECT_EQ(s.log.lines, (std::vector<std::string>{"Popup:startShowing", "Popup:startHiding", "Popup:endHiding"}));
+    EXPECT_EQ(s.log.lines,
+              (std::vector<std::string>{"Popup:startShowing", "Popup:startHiding", "Popup:endHiding"}));
     EXPECT_FLOAT_EQ(s.ContentAlpha(), 0);
     EXPECT_FLOAT_EQ(s.Scale(), 0.3f);
     EXPECT_FALSE(s.popup->Object().ActiveSelf());
@@ -209,7 +211,10 @@ TEST(TransitionEnds, EveryTransitionLandsOnItsShownAndHiddenValues) {
         {"UIPopupSimpleMoving", true, {{0, 1200}, 1, 1, 0.6f}, {{0, 0}, 1, 0, 0}},
         {"UIPanelSimpleScaling", false, {{0, 0}, 1, 1, -1}, {{0, 0}, 0.3f, 0, -1}},
         {"UIPanelSimpleMoving", false, {{0, 0}, 1, 1, -1}, {{0, 2048}, 1, 1, -1}},
-        {"UIVerticalMovementInDifferentDirectionsWithFadingCenter", false, {{0, 0}, 1, 1, 1}, {{0, 1200}, 0.3f, 0, 0}},
+        {"UIVerticalMovementInDifferentDirectionsWithFadingCenter",
+         false,
+         {{0, 0}, 1, 1, 1},
+         {{0, 1200}, 0.3f, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,8 +265,8 @@ TEST(TransitionEnds, EveryTransitionLandsOnItsShownAndHiddenValues) {
         view->Hide();
         f.Step(Dt, 14);
         expect(c.hidden, "hidden");
-        EXPECT_EQ(log.lines, (std::vector<std::string>{"View:startShowing", "View:endShowing", "View:startHiding",
-                                                       "View:endHiding"}));
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"View:startShowing", "View:endShowing",
+                                                       "View:startHiding", "View:endHiding"}));
     }
 }
 

@@ -22,14 +22,19 @@ TEST(LanguageXmlReader, WalksNodeKindByNodeKind) {
          R"(<?xml version="1.0" encoding="utf-8"?><strings><string key="play">PLAY</string>
               <group><string key="quit">Quit game</string></group><note>not an entry</note></strings>)",
          {{"play", "PLAY"}, {"quit", "Quit game"}}},
-        {"entities are decoded once by the reader", R"(<r><s key="a">x &amp;lt; y &#x263A; &quot;</s></r>)",
+        {"entities are decoded once by the reader",
+         R"(<r><s key="a">x &amp;lt; y &#x263A; &quot;</s></r>)",
          {{"a", "x &lt; y \u263A \""}}},
         {"the last text node wins", "<r><s key=\"a\">one<!-- c -->two</s></r>", {{"a", "two"}}},
-        {"CDATA and white space are skipped", "<r><s key=\"a\"><![CDATA[raw]]></s><s key=\"b\">  \n </s></r>",
+        {"CDATA and white space are skipped",
+         "<r><s key=\"a\"><![CDATA[raw]]></s><s key=\"b\">  \n </s></r>",
          {{"a", ""}, {"b", ""}}},
-        {"an element start does not reset the value", "<r><x>stray</x><s key=\"a\"></s></r>", {{"a", "stray"}}},
+        {"an element start does not reset the value",
+         "<r><x>stray</x><s key=\"a\"></s></r>",
+         {{"a", "stray"}}},
         {"a nested element replaces the key", "<r><s key=\"a\">t<b>u</b></s></r>", {}},
-        {"a self-closing entry is dropped at the next start", "<r><s key=\"a\"/><t key=\"b\">v</t></r>",
+        {"a self-closing entry is dropped at the next start",
+         "<r><s key=\"a\"/><t key=\"b\">v</t></r>",
          {{"b", "v"}}},
         {"or taken by an enclosing end tag", "<r>text<s key=\"a\"/></r>", {{"a", "text"}}},
         {"an empty key adds nothing", "<r><s key=\"\">x</s><s key=\"b\">y</s></r>", {{"b", "y"}}},
@@ -40,7 +45,8 @@ TEST(LanguageXmlReader, WalksNodeKindByNodeKind) {
 
 TEST(LanguageXmlReader, DuplicateKeyRaisesItsError) {
     try {
-        LanguageXmlReader::ReadText(R"(<r><s key="play">A</s><s key="x">B</s><s key="play">C</s></r>)", "dup");
+        LanguageXmlReader::ReadText(R"(<r><s key="play">A</s><s key="x">B</s><s key="play">C</s></r>)",
+                                    "dup");
         FAIL() << "no error";
     } catch (const DuplicateKeyError& e) {
         EXPECT_STREQ(e.what(), "Key play already exists in string dictionary!");
@@ -79,7 +85,8 @@ TEST(LanguageXmlReader, MalformedAndHostileFilesGiveAClearError) {
             auto dict = LanguageXmlReader::ReadText(c.xml, "malformed.txt");
             ADD_FAILURE() << c.what << ": read " << dict.size() << " entries";
         } catch (const XmlError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos)
+                << c.what << ": " << e.what();
         }
     }
 }

@@ -21,18 +21,22 @@ namespace {
 
 using Gv::LogLevel;
 
-std::string File(const std::string& entries) { return "<?xml version=\"1.0\"?>\n<strings>" + entries + "</strings>"; }
+std::string File(const std::string& entries) {
+    return "<?xml version=\"1.0\"?>\n<strings>" + entries + "</strings>";
+}
 
 // An engine over a resource root of the test's own language files, with its own preference store.
 class LocalizerTest : public ::testing::Test {
 protected:
     LocalizerTest() {
         RegisterSdkTypes();
-        assets.Write("Lang/English/English.txt",
-                     File(R"(<string key="play">PLAY</string><string key="less">a &amp;lt; b &amp;gt; c</string>)"
-                          R"(<string key="amp">&amp;amp;lt; stays</string><string key="pic">picture</string>)"));
+        assets.Write(
+            "Lang/English/English.txt",
+            File(R"(<string key="play">PLAY</string><string key="less">a &amp;lt; b &amp;gt; c</string>)"
+                 R"(<string key="amp">&amp;amp;lt; stays</string><string key="pic">picture</string>)"));
         assets.Write("Lang/Russian/Russian.txt", File(R"(<string key="play">ИГРАТЬ</string>)"));
-        assets.Write("Lang/PortugueseBrazil/PortugueseBrazil.txt", File(R"(<string key="play">JOGAR</string>)"));
+        assets.Write("Lang/PortugueseBrazil/PortugueseBrazil.txt",
+                     File(R"(<string key="play">JOGAR</string>)"));
         assets.Write("Lang/German/German.txt",
                      File(R"(<string key="play">SPIELEN</string><string key="play">NOCHMAL</string>)"));
         WritePng("Lang/English/flag.png", 3, 2);
@@ -49,7 +53,9 @@ protected:
         std::vector<unsigned char> px(static_cast<size_t>(w * h * 4), 200);
         ASSERT_TRUE(stbi_write_png(assets.File(name).c_str(), w, h, 4, px.data(), w * 4));
     }
-    std::string StoredLanguage() { return t->engine().Service<Gv::PreferenceStore>().GetString(Localizer::keyPref); }
+    std::string StoredLanguage() {
+        return t->engine().Service<Gv::PreferenceStore>().GetString(Localizer::keyPref);
+    }
     // Records every change event.
     struct Listener {
         std::vector<Language> seen;
@@ -99,7 +105,8 @@ TEST_F(LocalizerTest, MissingFileLeavesNoTableButStillSwitches) {
     EXPECT_FALSE(LanguageXmlReader::IssetLangFile(Localizer::rootPath, Language::Turkish));
     EXPECT_TRUE(LanguageXmlReader::IssetLangFile(Localizer::rootPath, Language::Russian));
     Localizer::SetLang(Language::Turkish);
-    EXPECT_EQ(t->log().Messages(LogLevel::Error), std::vector<std::string>{"File not found at path Lang/Turkish/Turkish"});
+    EXPECT_EQ(t->log().Messages(LogLevel::Error),
+              std::vector<std::string>{"File not found at path Lang/Turkish/Turkish"});
     EXPECT_EQ(Localizer::Strings(), nullptr);
     EXPECT_EQ(Localizer::GetText("play"), "play");
     EXPECT_EQ(StoredLanguage(), "Turkish");
@@ -143,7 +150,8 @@ TEST_F(LocalizerTest, SpritesComeFromTheCurrentLanguageFolder) {
     EXPECT_EQ(flag->image->At(2, 1), (Gv::Color32{200, 200, 200, 200}));
     Localizer::SetLang(Language::Russian);
     EXPECT_EQ(Localizer::GetSprite("flag"), nullptr);
-    EXPECT_EQ(t->log().Messages(LogLevel::Warning), std::vector<std::string>{"Sprite flag not found in Russian language"});
+    EXPECT_EQ(t->log().Messages(LogLevel::Warning),
+              std::vector<std::string>{"Sprite flag not found in Russian language"});
 }
 
 TEST_F(LocalizerTest, ComponentsFollowEveryChangeAndWarnOnEmptyKeys) {

@@ -19,7 +19,8 @@ TEST(AndroidUtility, GetSDKIntRaisesTheBridgeErrorOnTheDesktop) {
         AndroidUtility::GetSDKInt();
         ADD_FAILURE() << "no error";
     } catch (const JavaBridgeError& e) {
-        EXPECT_NE(std::string(e.what()).find("android.os.Build$VERSION.SDK_INT"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("android.os.Build$VERSION.SDK_INT"), std::string::npos)
+            << e.what();
         EXPECT_TRUE(t.log().Contains(Gv::LogLevel::Error, e.what()));
     }
     Host::Bind(nullptr);

@@ -17,7 +17,10 @@ public:
     std::vector<int> ammo;
     Gv::Handle<Gv::SceneObject> target;
     static void Reflect(Gv::TypeBuilder<Turret>& t) {
-        t.Field("range", &Turret::range).Field("label", &Turret::label).Field("ammo", &Turret::ammo).Field("target", &Turret::target);
+        t.Field("range", &Turret::range)
+            .Field("label", &Turret::label)
+            .Field("ammo", &Turret::ammo)
+            .Field("target", &Turret::target);
     }
 };
 
@@ -47,7 +50,8 @@ TEST(ComponentExt, CopiesTheDeclaredFieldsOfTheSameClassOnly) {
     EXPECT_EQ(copy->Object().Name(), "B");
 
     auto* mortar = t.Create("C")->AddComponent<Mortar>();
-    EXPECT_EQ(QFSDK::Extensions::ComponentExt::GetCopyOf(*static_cast<Gv::Component*>(mortar), *source), nullptr);
+    EXPECT_EQ(QFSDK::Extensions::ComponentExt::GetCopyOf(*static_cast<Gv::Component*>(mortar), *source),
+              nullptr);
     EXPECT_EQ(mortar->range, 3);
 }
 

@@ -11,7 +11,8 @@ TEST(DisableAfterDelay, DeactivatesOnceAfterItsDelayOfGameTime) {
     RegisterSdkTypes();
     Gv::Tests::TestEngine t;
     t.engine().GetTime().timeScale = 0.5f;
-    Gv::SceneObject* banner = t.SpawnJson(R"({"name": "Banner", "components": [{"type": "DisableAfterDelay", "delay": 0.5}]})");
+    Gv::SceneObject* banner =
+        t.SpawnJson(R"({"name": "Banner", "components": [{"type": "DisableAfterDelay", "delay": 0.5}]})");
     ASSERT_TRUE(banner);
     t.Step(0.25f, 4);  // first run in frame 1, then 0.375 s of game time
     EXPECT_TRUE(banner->ActiveSelf());

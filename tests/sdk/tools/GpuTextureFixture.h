@@ -64,9 +64,10 @@ protected:
         if (d(got.r, want.r) <= tolerance && d(got.g, want.g) <= tolerance && d(got.b, want.b) <= tolerance &&
             d(got.a, want.a) <= tolerance)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                             << "," << int(got.a) << ") want (" << int(want.r) << ","
-                                             << int(want.g) << "," << int(want.b) << "," << int(want.a) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a)
+               << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << "," << int(want.a)
+               << ")";
     }
 
     std::unique_ptr<GlRenderer> renderer;

@@ -15,10 +15,12 @@ TEST(Helpers, RemapIsLinearUnclampedAndFollowsReversedRanges) {
     struct Case {
         float v, minFrom, maxFrom, minTo, maxTo, expected;
     };
-    for (Case c : {Case{1.5f, 0, 3, 0, 1, 0.5f}, Case{150, 300, 0, 0, 1, 0.5f}, Case{-400, -400, 400, 10, 20, 10},
-                   Case{0.5f, 0, 1, 0, 10, 5}, Case{2, 0, 1, 0, 10, 20}, Case{300, 300, 0, 0, 1, 0},
-                   Case{0, 300, 0, 0, 1, 1}, Case{2.9f, 0, 3, 0, 1, 2.9f * 100.0f / 3.0f / 100.0f}})
-        EXPECT_FLOAT_EQ(Helpers::ToAnotherSystemValue(c.v, c.minFrom, c.maxFrom, c.minTo, c.maxTo), c.expected)
+    for (Case c :
+         {Case{1.5f, 0, 3, 0, 1, 0.5f}, Case{150, 300, 0, 0, 1, 0.5f}, Case{-400, -400, 400, 10, 20, 10},
+          Case{0.5f, 0, 1, 0, 10, 5}, Case{2, 0, 1, 0, 10, 20}, Case{300, 300, 0, 0, 1, 0},
+          Case{0, 300, 0, 0, 1, 1}, Case{2.9f, 0, 3, 0, 1, 2.9f * 100.0f / 3.0f / 100.0f}})
+        EXPECT_FLOAT_EQ(Helpers::ToAnotherSystemValue(c.v, c.minFrom, c.maxFrom, c.minTo, c.maxTo),
+                        c.expected)
             << c.v << " in " << c.minFrom << ".." << c.maxFrom;
     EXPECT_TRUE(std::isinf(Helpers::ToAnotherSystemValue(1, 0, 0, 0, 1)));
     EXPECT_TRUE(std::isnan(Helpers::ToAnotherSystemValue(0, 0, 0, 0, 1)));
@@ -30,9 +32,9 @@ TEST(Helpers, PluralFormsClampAndPlanarDistances) {
         int n;
         const std::string* form;
     };
-    for (Case c : {Case{1, &one}, Case{21, &one}, Case{101, &one}, Case{2, &few}, Case{4, &few}, Case{22, &few},
-                   Case{-2, &few}, Case{0, &many}, Case{5, &many}, Case{11, &many}, Case{12, &many}, Case{14, &many},
-                   Case{20, &many}, Case{111, &many}, Case{114, &many}})
+    for (Case c : {Case{1, &one}, Case{21, &one}, Case{101, &one}, Case{2, &few}, Case{4, &few},
+                   Case{22, &few}, Case{-2, &few}, Case{0, &many}, Case{5, &many}, Case{11, &many},
+                   Case{12, &many}, Case{14, &many}, Case{20, &many}, Case{111, &many}, Case{114, &many}})
         EXPECT_EQ(Helpers::PluralForm(c.n, one, few, many), *c.form) << c.n;
     EXPECT_EQ(Helpers::Clamp(5, 1, 3), 3);
     EXPECT_EQ(Helpers::Clamp(0, 1, 3), 1);

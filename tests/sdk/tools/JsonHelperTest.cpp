@@ -18,11 +18,13 @@ TEST(JsonHelper, BareArraysTravelInsideItems) {
     std::string pretty = JsonHelper::ToJson(std::vector<float>{0.5f, -2}, true);
     EXPECT_NE(pretty.find('\n'), std::string::npos);
     EXPECT_EQ(JsonHelper::FromJson<float>(pretty), (std::vector<float>{0.5f, -2}));
-    EXPECT_EQ(JsonHelper::FromJson<bool>(R"({"Items":[true,false,true]})"), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(JsonHelper::FromJson<bool>(R"({"Items":[true,false,true]})"),
+              (std::vector<bool>{true, false, true}));
 }
 
 TEST(JsonHelper, BadTextNamesWhatIsWrong) {
-    for (const char* bad : {"[1,2,3]", R"({"Items":[1,"x"]})", R"({"items":[1]})", R"({"Items":[1]} trailing)", "", "{"})
+    for (const char* bad :
+         {"[1,2,3]", R"({"Items":[1,"x"]})", R"({"items":[1]})", R"({"Items":[1]} trailing)", "", "{"})
         EXPECT_THROW(JsonHelper::FromJson<int>(bad), std::invalid_argument) << bad;
     try {
         JsonHelper::FromJson<int>(R"({"Items":[1,"x"]})");

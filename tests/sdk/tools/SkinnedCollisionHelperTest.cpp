@@ -27,7 +27,8 @@ struct Body {
         for (size_t i = 0; i < Mesh::Box()->positions.size(); ++i)
             weights += std::string(i ? "," : "") + R"({"bone0": 0, "weight0": 1})";
         root = t.SpawnJson(R"({"name": "Body", "components": [
-            {"type": "SkinnedMeshRenderer", "mesh": "Box", "bones": ["Bone"], "boneWeights": [)" + weights + R"(]},
+            {"type": "SkinnedMeshRenderer", "mesh": "Box", "bones": ["Bone"], "boneWeights": [)" +
+                           weights + R"(]},
             {"type": "MeshCollider"}, {"type": "SkinnedCollisionHelper"}],
             "children": [{"name": "Bone"}]})");
         bone = root->Children().at(0);

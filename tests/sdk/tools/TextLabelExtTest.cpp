@@ -35,14 +35,18 @@ protected:
 TEST_F(RouletteTest, CountsOneNumberPerFrameAndEndsOnTheEndNumber) {
     int calls = 0;
     std::string atCallback;
-    TextLabelExt::RouletteTextFilling(*label, 0, 80, 1, 0.25f, [&] {
-        ++calls;
-        atCallback = Shown();
-    }, "x{0}");
+    TextLabelExt::RouletteTextFilling(
+        *label, 0, 80, 1, 0.25f,
+        [&] {
+            ++calls;
+            atCallback = Shown();
+        },
+        "x{0}");
     EXPECT_EQ(Shown(), "init");  // waits for the delay first
     // Frame 2 ends the delay and shows the start; frame 3 shows it again (t = 0); the frame in which
     // the elapsed time reaches the duration shows 70 and then, at once, the end number.
-    std::vector<std::string> expected = {"init", "x0", "x0", "x10", "x20", "x30", "x40", "x50", "x60", "x80", "x80"};
+    std::vector<std::string> expected = {"init", "x0",  "x0",  "x10", "x20", "x30",
+                                         "x40",  "x50", "x60", "x80", "x80"};
     EXPECT_EQ(Texts(11, 0.125f), expected);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(atCallback, "x80");
@@ -126,7 +130,8 @@ TEST(CompositeFormat, FillsTheOnePlaceholder) {
         EXPECT_EQ(CompositeFormat::Format(c.format, c.n), c.number) << c.format;
         EXPECT_EQ(CompositeFormat::Format(c.format, std::to_string(c.n)), c.text) << c.format;
     }
-    for (const char* bad : {"{1}", "{0", "}", "{x}", "{0,a}"}) EXPECT_THROW(CompositeFormat::Format(bad, 1), std::invalid_argument) << bad;
+    for (const char* bad : {"{1}", "{0", "}", "{x}", "{0,a}"})
+        EXPECT_THROW(CompositeFormat::Format(bad, 1), std::invalid_argument) << bad;
     EXPECT_THROW(CompositeFormat::Format("{0:Q}", 1), std::invalid_argument);
 }
 

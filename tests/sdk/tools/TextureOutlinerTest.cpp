@@ -18,8 +18,9 @@ TEST_F(TextureOutlinerTest, ResultHasExactlyTheRequestedSize) {
         float outline;
         FilterMode mode;
     };
-    for (Case c : {Case{8, 8, 32, 32, 1.5f, FilterMode::Point}, Case{64, 16, 10, 30, 3, FilterMode::Bilinear},
-                   Case{3, 5, 1, 1, 0.2f, FilterMode::Trilinear}, Case{16, 16, 7, 9, 4.7f, FilterMode::Bilinear}}) {
+    for (Case c :
+         {Case{8, 8, 32, 32, 1.5f, FilterMode::Point}, Case{64, 16, 10, 30, 3, FilterMode::Bilinear},
+          Case{3, 5, 1, 1, 0.2f, FilterMode::Trilinear}, Case{16, 16, 7, 9, 4.7f, FilterMode::Bilinear}}) {
         auto src = Solid(c.srcW, c.srcH, red, FilterMode::Point);
         auto out = TextureOutliner::Outline(*renderer, *src, c.width, c.height, c.outline, c.mode);
         EXPECT_EQ(out->Width(), c.width);
@@ -46,8 +47,8 @@ TEST_F(TextureOutlinerTest, OutlineBelowHalfAPixelIsThePlainRedraw) {
         ASSERT_EQ(out->image->pixels.size(), plain->image->pixels.size());
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 12; ++x)
-                ASSERT_TRUE(Same(out->image->At(x, y), plain->image->At(x, y))) << "outline " << outline << " at " << x
-                                                                               << "," << y;
+                ASSERT_TRUE(Same(out->image->At(x, y), plain->image->At(x, y)))
+                    << "outline " << outline << " at " << x << "," << y;
     }
 }
 
@@ -98,11 +99,13 @@ TEST_F(TextureOutlinerTest, RestoresTheTargetAndRejectsBadArguments) {
         float outline;
     };
     for (Case c : {Case{0, 8, 1}, Case{8, -1, 1}, Case{8, 8, -0.5f}})
-        EXPECT_THROW(TextureOutliner::Outline(*renderer, *src, c.width, c.height, c.outline, FilterMode::Point),
-                     std::invalid_argument)
+        EXPECT_THROW(
+            TextureOutliner::Outline(*renderer, *src, c.width, c.height, c.outline, FilterMode::Point),
+            std::invalid_argument)
             << c.width << "x" << c.height << " outline " << c.outline;
     Texture empty;
-    EXPECT_THROW(TextureOutliner::Outline(*renderer, empty, 8, 8, 1, FilterMode::Point), std::invalid_argument);
+    EXPECT_THROW(TextureOutliner::Outline(*renderer, empty, 8, 8, 1, FilterMode::Point),
+                 std::invalid_argument);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ void ExpectStretchedChecker(const Image& img) {
             bool right = 2 * x + 1 > img.width, top = 2 * y + 1 > img.height;
             Color32 want = top ? (right ? GpuTextureTest::white : GpuTextureTest::blue)
                                : (right ? GpuTextureTest::green : GpuTextureTest::red);
-            ASSERT_EQ(img.At(x, y), want) << "at " << x << "," << y << " of " << img.width << "x" << img.height;
+            ASSERT_EQ(img.At(x, y), want)
+                << "at " << x << "," << y << " of " << img.width << "x" << img.height;
         }
 }
 
@@ -57,8 +58,10 @@ TEST_F(TextureScalerTest, FilterModeDecidesHowTheSourceIsSampled) {
                 EXPECT_GE(out->image->At(x, 0).r, out->image->At(x - 1, 0).r) << "at " << x;
             }
         }
-        if (mode == FilterMode::Point) EXPECT_EQ(levels, (std::set<int>{0, 255}));
-        else EXPECT_GT(levels.size(), 4u);
+        if (mode == FilterMode::Point)
+            EXPECT_EQ(levels, (std::set<int>{0, 255}));
+        else
+            EXPECT_GT(levels.size(), 4u);
     }
 }
 
