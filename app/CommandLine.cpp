@@ -22,6 +22,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_flag("--hold-fire", o.holdFire, "With --autoplay: the bot does nothing, so the level is lost");
     uint64_t seed = 0;
     CLI::Option* seedOption = cli.add_option("--seed", seed, "Seed of the random numbers");
+    std::string levelsFolder;
+    CLI::Option* checkLevelsOption =
+        cli.add_option("--check-levels", levelsFolder,
+                       "Check every level of the catalogue (or the level templates in DIR) and exit: one "
+                       "line per finding, exit code 1 if any")
+            ->expected(0, 1)
+            ->type_name("[DIR]");
     auto checkScreenshot = [&] {
         if (!o.screenshot.empty() && o.frames < 1)
             throw CLI::ValidationError("--screenshot", "needs --frames N");
@@ -32,6 +39,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         cli.parse(argc, argv);
         checkScreenshot();
         if (seedOption->count()) o.seed = seed;
+        if (checkLevelsOption->count()) o.checkLevels = levelsFolder;
     } catch (const CLI::CallForHelp&) {
         out << cli.help();
         return 0;

@@ -18,6 +18,8 @@ struct Options {
     int levels = 1;
     bool holdFire = false;
     std::optional<uint64_t> seed;
+    /// --check-levels [DIR]: check the catalogue's levels (empty) or the level templates in DIR.
+    std::optional<std::string> checkLevels;
 };
 
 /// Parses argv into `options`. Returns an exit code when the program should stop now: 0 after
