@@ -65,7 +65,8 @@ void CollectInstances(Engine& engine, FrameList& out) {
             out.groups.push_back(g);
         }
         ++out.groups.back().count;
-        std::memcpy(out.instances[i].model, it.renderer->Object().LocalToWorldMatrix().Data(), sizeof(float) * 16);
+        std::memcpy(out.instances[i].model, it.renderer->Object().LocalToWorldMatrix().Data(),
+                    sizeof(float) * 16);
         out.instances[i].color = it.renderer->material.color;
     }
 }
@@ -75,23 +76,24 @@ void CollectInstances(Engine& engine, FrameList& out) {
 Matrix4x4 ShadowViewProj(const FrameView& view, Vector3 lightDir, const RenderSettings& settings) {
     float radius = settings.shadowDistance * 0.5f;
     Vector3 centre = view.position + view.forward * radius;
-    Quaternion facing = Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::Forward()
-                                                                                          : Vector3::Up());
+    Quaternion facing = Quaternion::LookRotation(
+        lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
     Matrix4x4 lightView = Matrix4x4::TRS({}, facing, Vector3::One()).Inverse();
     Vector3 c = lightView.MultiplyPoint(centre);
     float texel = 2 * radius / static_cast<float>(std::max(settings.shadowMapSize, 1));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     // Casters up to two radii towards the light still fall into the map.
-    Matrix4x4 proj =
-        Matrix4x4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - 3 * radius, c.z + radius);
+    Matrix4x4 proj = Matrix4x4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                             c.z - 3 * radius, c.z + radius);
     return proj * lightView;
 }
 
 void BatchUi(const DrawQueue& q, FrameList& out) {
     for (size_t i = 0; i < q.uiQuads.size(); ++i) {
         const UiQuad& quad = q.uiQuads[i];
-        if (out.uiBatches.empty() || out.uiBatches.back().image != quad.image || !(out.uiBatches.back().clip == quad.clip))
+        if (out.uiBatches.empty() || out.uiBatches.back().image != quad.image ||
+            !(out.uiBatches.back().clip == quad.clip))
             out.uiBatches.push_back({static_cast<uint32_t>(i), 0, quad.image, quad.clip});
         ++out.uiBatches.back().count;
     }
@@ -168,8 +170,9 @@ void BuildFrameList(Engine& engine, int width, int height, FrameList& out) {
     out.fogEnd = settings.fogEnd;
 
     CollectInstances(engine, out);
-    out.shadows = light && light->shadows && settings.shadowMapSize > 0 &&
-                  std::any_of(out.groups.begin(), out.groups.end(), [](const auto& g) { return g.castsShadows; });
+    out.shadows =
+        light && light->shadows && settings.shadowMapSize > 0 &&
+        std::any_of(out.groups.begin(), out.groups.end(), [](const auto& g) { return g.castsShadows; });
     if (out.shadows) {
         out.shadowViewProj = ShadowViewProj(v, out.lightDirection, settings);
         out.shadowMapSize = settings.shadowMapSize;
@@ -178,7 +181,8 @@ void BuildFrameList(Engine& engine, int width, int height, FrameList& out) {
 
     for (size_t k = 0; k < queue.ribbonStarts.size(); ++k) {
         size_t begin = queue.ribbonStarts[k];
-        size_t end = k + 1 < queue.ribbonStarts.size() ? queue.ribbonStarts[k + 1] : queue.ribbonPoints.size();
+        size_t end =
+            k + 1 < queue.ribbonStarts.size() ? queue.ribbonStarts[k + 1] : queue.ribbonPoints.size();
         if (end <= queue.ribbonPoints.size() && end >= begin + 2) ++out.ribbonsDrawn;
     }
 }

@@ -45,12 +45,12 @@ TEST_F(FrameListTest, GroupsSharedMeshesAndTexturesOpaqueFirstWithShadowCastersC
     AddCamera(true);
     t.Create("Sun")->AddComponent<Light>();
     auto crate = Texture::Create(2, 2);
-    for (int i = 0; i < 30; ++i) Add("Capsule");                   // enemies: one group
-    Add("Capsule")->castShadows = false;                           // same mesh, no shadow: its own group
-    for (int i = 0; i < 3; ++i) Add("Box", "Standard", crate);     // textured crates: one group
-    Add("Box");                                                    // untextured box: another
-    Add("Quad", "Sprites/Default");                                // transparent: last, casts nothing
-    Add("Sphere", "Unlit/Color");                                  // unlit: casts nothing
+    for (int i = 0; i < 30; ++i) Add("Capsule");                // enemies: one group
+    Add("Capsule")->castShadows = false;                        // same mesh, no shadow: its own group
+    for (int i = 0; i < 3; ++i) Add("Box", "Standard", crate);  // textured crates: one group
+    Add("Box");                                                 // untextured box: another
+    Add("Quad", "Sprites/Default");                             // transparent: last, casts nothing
+    Add("Sphere", "Unlit/Color");                               // unlit: casts nothing
 
     t.Step();
     const FrameList& f = renderer->LastFrame();
@@ -74,9 +74,11 @@ TEST_F(FrameListTest, GroupsSharedMeshesAndTexturesOpaqueFirstWithShadowCastersC
             return g.mesh == w.mesh && g.textured == w.textured && g.casts == w.casts && g.count == w.count;
         });
     };
-    for (const Want& w : {Want{"Capsule", false, true, 30}, Want{"Capsule", false, false, 1}, Want{"Box", true, true, 3},
-                          Want{"Box", false, true, 1}, Want{"Sphere", false, false, 1}, Want{"Quad", false, false, 1}})
-        EXPECT_TRUE(has(w)) << w.mesh << " textured " << w.textured << " casts " << w.casts << " x" << w.count;
+    for (const Want& w :
+         {Want{"Capsule", false, true, 30}, Want{"Capsule", false, false, 1}, Want{"Box", true, true, 3},
+          Want{"Box", false, true, 1}, Want{"Sphere", false, false, 1}, Want{"Quad", false, false, 1}})
+        EXPECT_TRUE(has(w)) << w.mesh << " textured " << w.textured << " casts " << w.casts << " x"
+                            << w.count;
     const RenderStats& s = renderer->Stats();
     EXPECT_EQ(s.instances, 37);
     EXPECT_EQ(s.shadowCasters, 34);
@@ -104,7 +106,8 @@ TEST_F(FrameListTest, UiQuadsBatchWhileImageAndClipStayTheSame) {
     DrawQueue& q = t.engine().Service<DrawQueue>();
     Rect clip{0, 0, 10, 10};
     // a a | b | b(clipped) b(clipped) | a | plain
-    for (const UiQuad& quad : {Quad(&a), Quad(&a), Quad(&b), Quad(&b, clip), Quad(&b, clip), Quad(&a), Quad(nullptr)})
+    for (const UiQuad& quad :
+         {Quad(&a), Quad(&a), Quad(&b), Quad(&b, clip), Quad(&b, clip), Quad(&a), Quad(nullptr)})
         q.uiQuads.push_back(quad);
     Add("Box");  // no camera: the scene is not drawn, the UI is
 
