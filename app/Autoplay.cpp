@@ -153,7 +153,7 @@ void AutoplayBot::StartLevel() {
     frameSeconds = worstFrame = 0;
     result = 0;
     // The same seed replays the same level, however long the boot and the load took.
-    engine.GetRandom().Seed(settings.seed + static_cast<uint64_t>(levelsPlayed));
+    engine.GetRandom().Seed(settings.seed, static_cast<uint64_t>(levelsPlayed));
     Level* level = FindGameManager(engine)->GetLevel();
     const auto& a = *level->CurrentArsenal();
     startAmounts[0] = a.AK47Amount();
