@@ -5,13 +5,14 @@
 #include "engine/tween/TweenManager.h"
 #include "game/combat/Arsenal.h"
 #include "game/combat/PlayerAnimator.h"
+#include "game/combat/PlayerInputHandler.h"
 #include "game/combat/WeaponManager.h"
 
 namespace Quillfern::Gravelin {
 
-void PlayerManager::Initialize(Gv::Camera* camera, Gv::VirtualCamera* sniperModeVCam) {
+void PlayerManager::Initialize(Gv::Camera* camera, VCamsManager* vCamsManager) {
     gameplayCamera = camera;
-    if (WeaponManager* w = weaponManager.Get()) w->Initialize(camera, sniperModeVCam);
+    if (WeaponManager* w = weaponManager.Get()) w->Initialize(camera, vCamsManager);
 }
 
 void PlayerManager::StartGame(std::shared_ptr<Arsenal> startingArsenal) {
