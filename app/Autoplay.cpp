@@ -128,13 +128,8 @@ void AutoplayBot::Run(Engine&) {
         case Stage::Ended:
             if (stageFrames == ResultWaitFrames) {
                 bool won = result > 0;
-                if (!Click(won ? "ContinueButton" : "RestartButton")) {
-                    if (won) {
-                        App::SetCurrentLevelIndex(App::CurrentLevelIndex() + 1);
-                        App::SaveData();
-                    }
-                    App::ReloadGameScene();
-                }
+                // A won level has already moved the saved index on.
+                if (!Click(won ? "ContinueButton" : "RestartButton")) App::ReloadGameScene();
             }
             if (stageFrames > ResultWaitFrames + ClickHoldFrames && !Done()) {
                 stage = Stage::WaitingForMenu;

@@ -20,6 +20,10 @@ void PlayerManager::StartGame(std::shared_ptr<Arsenal> startingArsenal) {
 }
 
 void PlayerManager::Finished() {
+    // The input surface stays live until the completed screen covers it: from now on no drag fires
+    // or turns the rig, and fire already running stops.
+    if (auto* input = GetComponent<PlayerInputHandler>()) input->SetEnabled(false);
+    if (WeaponManager* w = weaponManager.Get()) w->EndAiming();
     if (PlayerAnimator* a = animator.Get()) a->PlayDancing();
     Gv::TweenManager::Of(GetEngine())
         .LocalRotate(&Object(), Gv::Vector3::Zero(), FinishTurnSeconds, Gv::RotateMode::Shortest);
