@@ -85,7 +85,7 @@ void AudioMixer::Mix(float* out, int frames) {
             // Finished: the last one-shot takes this slot.
             AudioSource::OneShot& last = src->oneShots[static_cast<size_t>(--src->oneShotCount)];
             if (&last != &shot) shot = std::move(last);
-            last.clip.reset();
+            last = AudioSource::OneShot{};
         }
     }
 }
