@@ -19,7 +19,9 @@ public:
     float duration = 0.45f;
 
     static void Reflect(Gv::TypeBuilder<BlastShake>& t) {
-        t.Field("strength", &BlastShake::strength).Field("reach", &BlastShake::reach).Field("duration", &BlastShake::duration);
+        t.Field("strength", &BlastShake::strength)
+            .Field("reach", &BlastShake::reach)
+            .Field("duration", &BlastShake::duration);
     }
 
     /// The offset a blast `distance` units from the camera shakes the view by (0 beyond `reach`).

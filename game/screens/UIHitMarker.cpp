@@ -41,8 +41,8 @@ void UIHitMarker::Flash(Gv::Color color, float scale) {
     Gv::Color gone = color;
     gone.a = 0;
     fade = tweens.To(
-        i, [](Gv::UI::Image& im) { return im.color; }, [](Gv::UI::Image& im, Gv::Color c) { im.color = c; }, gone,
-        FlashSeconds);
+        i, [](Gv::UI::Image& im) { return im.color; }, [](Gv::UI::Image& im, Gv::Color c) { im.color = c; },
+        gone, FlashSeconds);
     fade.SetUpdate(true);
     shrink = tweens.LocalScale(&Object(), {scale, scale, 1}, FlashSeconds * 0.4f);
     shrink.SetUpdate(true);
