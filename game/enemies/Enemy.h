@@ -2,9 +2,10 @@
 // An enemy: runs along the navigation mesh to the base. Reaching the base's trigger (tag "Finish")
 // switches it off and raises OnFinished; losing its health kills it: its ragdoll takes over, the body
 // turns grey (every part of it), lies 5 s, sinks 3 s at 1 unit per second and goes back to the object
-// pool, from which a spawner may take it again (Resurrect). Hits flash the body paler. A dead enemy's
-// body capsule is switched off, so the corpse no longer stops aiming rays and bullets; only its
-// ragdoll's limbs can still be struck.
+// pool, from which a spawner may take it again (Resurrect). Hits flash the body paler, kick it back
+// for a moment and sound; a death has a sound of its own. A dead enemy's body capsule is switched
+// off, so the corpse no longer stops aiming rays and bullets; only its ragdoll's limbs can be struck.
+#include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -32,6 +33,12 @@ public:
     Gv::Handle<::Ragdoll> ragdoll;
     /// Template of the explosion shown where the enemy reaches the base.
     Gv::Handle<Gv::ParticleSystem> finishExposionFX;
+    /// The part of the body kicked back by a hit that does not kill (none: no kick). It must be a
+    /// part the animator leaves alone, so the kick adds to the running pose.
+    Gv::Handle<Gv::SceneObject> flinchRoot;
+    /// Named sounds of a hit that does not kill and of a death; empty plays none.
+    std::string hitSoundName = "EnemyHit";
+    std::string deathSoundName = "EnemyDeath";
 
     static void Reflect(Gv::TypeBuilder<Enemy>& t) {
         t.Field("maxHealth", &Enemy::maxHealth)
@@ -40,12 +47,22 @@ public:
             .Field("animator", &Enemy::animator)
             .Field("navMeshAgent", &Enemy::navMeshAgent)
             .Field("ragdoll", &Enemy::ragdoll)
-            .Field("finishExposionFX", &Enemy::finishExposionFX);
+            .Field("finishExposionFX", &Enemy::finishExposionFX)
+            .Field("flinchRoot", &Enemy::flinchRoot)
+            .Field("hitSoundName", &Enemy::hitSoundName)
+            .Field("deathSoundName", &Enemy::deathSoundName);
     }
 
     /// Sender: the enemy; arguments empty. Raised when an enemy reaches the base / is killed.
     static inline Gv::EventHandler<Gv::EventArgs> OnFinished;
     static inline Gv::EventHandler<Gv::EventArgs> OnDie;
+    /// Sender: the enemy; arguments empty. Raised when a hit hurts a living enemy without killing it.
+    static inline Gv::EventHandler<Gv::EventArgs> OnHit;
+
+    /// Degrees the flinch root tilts back at the peak of a kick, and the kick's seconds out and back.
+    static constexpr float FlinchDegrees = 14;
+    static constexpr float FlinchOutSeconds = 0.05f;
+    static constexpr float FlinchBackSeconds = 0.15f;
 
     bool IsDie() const { return isDie; }
     float Damage() const { return damage; }
@@ -83,6 +100,8 @@ private:
     /// The root's own colliders: the living body's capsule.
     void SetBodyColliders(bool on);
     void KillColorTweens();
+    void Flinch();
+    void StopFlinch();
 
     bool isDie = false;
     float health = 0;
@@ -101,6 +120,8 @@ private:
     std::vector<BodyPart> bodyParts;  // every renderer of the body
     float greyProgress = 0;
     Gv::Tween colorTweens[2];
+    Gv::Sequence flinch;
+    Gv::Quaternion flinchRest;  // the flinch root's local rotation at the first Initialize
 };
 
 }  // namespace Quillfern::Gravelin
