@@ -28,7 +28,8 @@ Json Dump(const Gv::SceneObject& o) {
     j["components"] = Json::array();
     for (const auto& c : o.Components()) {
         Json fields = c->GetType().WriteAll(c.get());
-        j["components"].push_back({{"type", c->GetType().name}, {"enabled", c->Enabled()}, {"fields", fields}});
+        j["components"].push_back(
+            {{"type", c->GetType().name}, {"enabled", c->Enabled()}, {"fields", fields}});
     }
     j["children"] = Json::array();
     for (const Gv::SceneObject* child : o.Children()) j["children"].push_back(Dump(*child));
@@ -70,8 +71,9 @@ TEST_P(DerivedTemplates, InstantiateAsTheFlatFilesDid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EnemiesAndLevels, DerivedTemplates,
-                         ::testing::Values("Enemies/Runner", "Enemies/Brute", "Levels/Level01", "Levels/Level02",
-                                           "Levels/Level03", "Levels/Level04", "Levels/Level05"),
+                         ::testing::Values("Enemies/Runner", "Enemies/Brute", "Levels/Level01",
+                                           "Levels/Level02", "Levels/Level03", "Levels/Level04",
+                                           "Levels/Level05"),
                          [](const auto& info) {
                              std::string n = info.param;
                              return n.substr(n.find('/') + 1);
