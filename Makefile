@@ -28,8 +28,8 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	@set -e; for f in build/fuzz/fuzz/fuzz_*; do n=$$(basename $$f); echo "== $$n"; \
-	  mkdir -p build/fuzz-corpus/$$n; \
-	  $$f -max_total_time=$${FUZZ_SECONDS:-60} build/fuzz-corpus/$$n fuzz/corpus/$$n assets; done
+	  mkdir -p build/fuzz-corpus/$$n; dict=; [ -f fuzz/$$n.dict ] && dict=-dict=fuzz/$$n.dict; \
+	  $$f -max_total_time=$${FUZZ_SECONDS:-60} $$dict build/fuzz-corpus/$$n fuzz/corpus/$$n assets; done
 
 clean:
 	rm -rf build
