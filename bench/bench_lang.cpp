@@ -19,8 +19,8 @@ std::string PlainFile(size_t bytes) {
 }
 
 std::string HostileFile(size_t bytes) {
-    std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY big \"" + std::string(4000, 'x') +
-                      "\">]>\n<r>";
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY big \"" + std::string(4000, 'x') + "\">]>\n<r>";
     for (int n = 0; xml.size() < bytes; ++n)
         xml += "<s key=\"&big;&big;&big;&big;&big;&big;&big;&big;" + std::to_string(n) + "\">v</s>";
     return xml + "</r>";
