@@ -45,14 +45,16 @@ TEST(LogFile, StaysBoundedOverManyStartsAndOneLongRun) {
             Log log;
             log.SetEcho(false);
             ASSERT_TRUE(log.OpenFile(path));
-            for (int i = 0; i < c.linesPerStart; ++i) log.Info("entry " + std::to_string(s) + "/" + std::to_string(i) + " " + line);
+            for (int i = 0; i < c.linesPerStart; ++i)
+                log.Info("entry " + std::to_string(s) + "/" + std::to_string(i) + " " + line);
         }
         // More than a megabyte was written; what is kept is the newest few files' worth.
         const uintmax_t bound = (Log::KeptFiles + 1) * (Log::MaxFileBytes + line.size() + 64);
         EXPECT_LE(TotalBytes(path), bound);
         EXPECT_TRUE(fs::exists(path + "." + std::to_string(Log::KeptFiles)));
         EXPECT_FALSE(fs::exists(path + "." + std::to_string(Log::KeptFiles + 1)));
-        const std::string last = "entry " + std::to_string(c.starts - 1) + "/" + std::to_string(c.linesPerStart - 1);
+        const std::string last =
+            "entry " + std::to_string(c.starts - 1) + "/" + std::to_string(c.linesPerStart - 1);
         EXPECT_NE(ReadFile(path).find(last), std::string::npos);
         EXPECT_EQ(ReadFile(path + ".1").find(last), std::string::npos);
     }

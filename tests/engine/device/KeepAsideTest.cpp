@@ -163,8 +163,8 @@ TEST(KeepAside, AStoreThatOpensEmptyWhereOneWasKeptIsMovedAside) {
         bool movedAside;
     };
     const Case cases[] = {
-        {"truncated to 0 bytes", [](const fs::path& d) { fs::resize_file(d / "prefs.db", 0); },
-         "opens empty", true},
+        {"truncated to 0 bytes", [](const fs::path& d) { fs::resize_file(d / "prefs.db", 0); }, "opens empty",
+         true},
         {"truncated to 1 byte", [](const fs::path& d) { fs::resize_file(d / "prefs.db", 1); }, "moved aside",
          true},
         {"truncated to 0 bytes, key gone too",
@@ -173,7 +173,8 @@ TEST(KeepAside, AStoreThatOpensEmptyWhereOneWasKeptIsMovedAside) {
              fs::remove(d / "prefs.key");
          },
          nullptr, false},
-        {"removed beside its key", [](const fs::path& d) { fs::remove(d / "prefs.db"); }, "is missing", false},
+        {"removed beside its key", [](const fs::path& d) { fs::remove(d / "prefs.db"); }, "is missing",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
