@@ -31,6 +31,12 @@ tsan: deps
 tidy: build-asan
 	run-clang-tidy -p build/asan -quiet -extra-arg=-Wno-unknown-warning-option -j $(JOBS) '$(CURDIR)/engine/.*\.cpp$$'
 
+# The game killed 1,000 times around its saves, then started on tampered stores (release build).
+crash-test: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target gravelin test_app
+	GRAVELIN_CRASH_KILLS=$${KILLS:-1000} build/release/tests/test_app --gtest_filter='GameSaves.*'
+
 bench: build-release
 	@set -e; for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
