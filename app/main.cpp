@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/device/DataDirectory.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
@@ -36,8 +37,7 @@ std::string LogPath() {
     const char* home = std::getenv("HOME");
     std::filesystem::path base =
         state && *state ? state : std::filesystem::path(home ? home : ".") / ".local/state";
-    std::error_code ec;
-    std::filesystem::create_directories(base / "gravelin", ec);
+    Gv::CreatePrivateDirectories(base / "gravelin");
     return (base / "gravelin" / "log").string();
 }
 
