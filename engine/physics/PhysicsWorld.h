@@ -106,6 +106,8 @@ private:
     void SyncStructure();
     void MarkStructureDirty() { structureDirty = true; }
     void ApplyKinematic(Rigidbody& b);
+    /// Parks the body or brings it back (posed from its object), as its simulated flag says.
+    void ApplySimulated(Rigidbody& b);
     void ApplyMass(Rigidbody& b);
     void ApplyDamping(Rigidbody& b);
     void ApplyGravity(Rigidbody& b);
@@ -117,7 +119,8 @@ private:
     void UnbuildBody(Rigidbody& b);
     void BuildJoint(CharacterJoint& j);
     void UnbuildJoint(CharacterJoint& j);
-    void Refilter(btCollisionObject& o, int layer, bool trigger, bool body);
+    /// New layer filter in place (a parked object takes its layer when it comes back).
+    void Refilter(btCollisionObject& o, int layer, bool trigger);
     static Rigidbody* FindBody(const Collider& c);
     static btTransform BodyTransform(const Rigidbody& b, Vector3 objectPosition, Quaternion objectRotation);
     /// The collider behind a Bullet object (and compound child), or null.

@@ -88,9 +88,10 @@ void Enemy::TakeDamage(float amount) {
 
 void Enemy::Die() {
     isDie = true;
+    Gv::Vector3 running = navMeshAgent ? navMeshAgent->Velocity() : Gv::Vector3{};
     if (navMeshAgent) navMeshAgent->SetEnabled(false);
     if (animator) animator->SetEnabled(false);
-    if (ragdoll) ragdoll->EnableRagdoll();
+    if (ragdoll) ragdoll->EnableRagdoll(running);  // the body falls on at the speed it ran
     SetLayers(Gv::Layers::Trash);
     KillColorTweens();
     colorTweens[0] = Gv::TweenManager::Of(GetEngine())
