@@ -89,7 +89,6 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape querySphere{1};
     btCollisionObject queryObject;
-    btNodeStack queryStack;  // kept between contact tests, so that they allocate nothing
 
     std::vector<Collider*> colliders;
     std::vector<Collider*> triggers;  // built triggers: contact-tested after each step
@@ -109,8 +108,6 @@ struct PhysicsWorld::Impl {
     void Park(btCollisionObject& o);
     /// Drops the object's pairs and adds those its box and filter give now.
     void RefreshPairs(btCollisionObject& o);
-    /// Bullet's contact test of one object against the world, without allocating.
-    void ContactTest(btCollisionObject& self, btCollisionWorld::ContactResultCallback& callback);
 
     Impl() {
         queryObject.setCollisionShape(&querySphere);
@@ -533,41 +530,17 @@ void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& o) {
     if (!Live(proxy)) return;
     // The broadphase pairs a proxy only when its box moves out of its margin: a body that changed
     // kind while standing still gets the pairs its filter now allows at once.
-    struct Pairer : btDbvt::ICollide {
+    struct Pairer : btBroadphaseAabbCallback {
         btBroadphaseProxy* self;
         btOverlappingPairCache* cache;
-        void Process(const btDbvtNode* leaf) override {
-            auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
-            if (other != self) cache->addOverlappingPair(self, other);
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
         }
     } pairer;
     pairer.self = proxy;
     pairer.cache = cache;
-    btDbvtVolume box = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-    for (btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, box, queryStack, pairer);
-}
-
-void PhysicsWorld::Impl::ContactTest(btCollisionObject& self,
-                                     btCollisionWorld::ContactResultCallback& callback) {
-    // As Bullet's own contact test, but walking the broadphase with a kept stack.
-    struct Candidates : btDbvt::ICollide {
-        btCollisionWorld* world;
-        btCollisionObject* self;
-        btCollisionWorld::ContactResultCallback* callback;
-        void Process(const btDbvtNode* leaf) override {
-            auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
-            auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (other != self && callback->needsCollision(proxy))
-                world->contactPairTest(self, other, *callback);
-        }
-    } candidates;
-    candidates.world = &world;
-    candidates.self = &self;
-    candidates.callback = &callback;
-    btVector3 lo, hi;
-    self.getCollisionShape()->getAabb(self.getWorldTransform(), lo, hi);
-    btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-    for (btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, box, queryStack, candidates);
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairer);
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody& b) {
@@ -764,7 +737,7 @@ void PhysicsWorld::Step(float dt) {
         m.inside.clear();
         {
             LibraryTimer timer(stats);
-            m.ContactTest(*t->own, test);
+            m.world.contactTest(t->own.get(), test);
         }
         std::sort(m.inside.begin(), m.inside.end(), IdLess);
         for (ObjectId id : m.inside)
@@ -847,6 +820,7 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++stats.raycasts;
     hit = {};
     Vector3 d = direction.Normalized();
     float len = std::min(maxDistance, DefaultMaxDistance);
@@ -886,6 +860,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 
 int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
                              float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++stats.raycasts;
     hits.clear();
     Vector3 d = direction.Normalized();
     float len = std::min(maxDistance, DefaultMaxDistance);
@@ -934,6 +909,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
 
 bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float maxDistance, RaycastHit& hit,
                              uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++stats.sweeps;
     hit = {};
     Vector3 d = direction.Normalized();
     if (d.SqrMagnitude() == 0 || !(maxDistance > 0) || collider.world != this) return false;
@@ -984,6 +960,7 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
 
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle<Collider>>& results,
                                 uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++stats.overlaps;
     results.clear();
     if (!(radius >= 0)) return 0;
     SyncTransforms();
@@ -1017,7 +994,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
     cb.out = &results;
     {
         LibraryTimer timer(stats);
-        m.ContactTest(m.queryObject, cb);
+        m.world.contactTest(&m.queryObject, cb);
     }
     return static_cast<int>(results.size());
 }

@@ -22,9 +22,12 @@ class Collider;
 class Rigidbody;
 
 /// Where the time goes, for benchmarks: seconds spent inside Bullet's own calls (steps, trigger
-/// tests and queries), summed since the world was made. Never used for behaviour.
+/// tests and queries), summed since the world was made, and the queries asked. Never used for behaviour.
 struct PhysicsStats {
     double bulletSeconds = 0;
+    int64_t sweeps = 0;
+    int64_t raycasts = 0;
+    int64_t overlaps = 0;
 };
 
 class PhysicsWorld : public System {
