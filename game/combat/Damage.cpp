@@ -75,6 +75,7 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
                 break;
             }
     }
+    OnExploded(Blast{center, radius});
 }
 
 }  // namespace Quillfern::Gravelin
