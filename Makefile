@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test bench build-release build-asan fuzz install clean
+.PHONY: deps play test tsan tidy bench build-release build-asan fuzz install clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,16 @@ play: build-release
 
 test: build-asan
 	ctest --preset asan -j $(JOBS)
+
+# The tests that load scenes on a worker thread, under the thread sanitizer.
+tsan: deps
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
+
+# The engine against the project's .clang-tidy checks (uses the asan build's compile commands).
+tidy: build-asan
+	run-clang-tidy -p build/asan -quiet -extra-arg=-Wno-unknown-warning-option -j $(JOBS) '$(CURDIR)/engine/.*\.cpp$$'
 
 bench: build-release
 	@set -e; for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

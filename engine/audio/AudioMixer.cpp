@@ -85,9 +85,21 @@ void AudioMixer::Mix(float* out, int frames) {
             // Finished: the last one-shot takes this slot.
             AudioSource::OneShot& last = src->oneShots[static_cast<size_t>(--src->oneShotCount)];
             if (&last != &shot) shot = std::move(last);
-            last.clip.reset();
+            last = AudioSource::OneShot{};
         }
     }
+    // Many shots at once must not clip hard: bend the sum under full scale.
+    const size_t count = static_cast<size_t>(frames) * 2;
+    for (size_t i = 0; i < count; ++i) out[i] = SoftLimit(out[i]);
+}
+
+float AudioMixer::SoftLimit(float x) {
+    const float a = std::fabs(x);
+    if (a <= LimitKnee) return x;
+    const float room = LimitCeiling - LimitKnee;
+    const float bent = LimitKnee + room * std::tanh((a - LimitKnee) / room);
+    // tanh rounds to 1 in float for large inputs: keep strictly below the ceiling.
+    return std::copysign(std::min(bent, LimitCeiling - 1e-4f), x);
 }
 
 void AudioMixer::ToPcm16(const float* in, int16_t* out, size_t count) {

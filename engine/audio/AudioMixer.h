@@ -19,8 +19,16 @@ public:
     size_t SourceCount() const { return sources.size(); }
 
     /// Overwrites `out` (frames × 2 floats, left first) with the sum of every source, advancing
-    /// their positions by `frames`. Sources that reach the end of a non-looping clip stop.
+    /// their positions by `frames`, through SoftLimit. Sources that reach the end of a non-looping
+    /// clip stop.
     void Mix(float* out, int frames);
+    /// Samples up to this level pass unchanged; louder ones bend smoothly towards LimitCeiling.
+    static constexpr float LimitKnee = 0.7f;
+    /// No sample leaves the mixer louder than this, however many sources sound at once.
+    static constexpr float LimitCeiling = 0.97f;
+    /// The limiter's curve for one sample: identity below the knee, then a tanh bend that never
+    /// reaches the ceiling. Keeps the sign; continuous and monotonic.
+    static float SoftLimit(float sample);
 
     /// Float samples to 16-bit: clamped to [-1, 1], scaled by 32767 and rounded.
     static void ToPcm16(const float* in, int16_t* out, size_t count);

@@ -202,9 +202,8 @@ struct FieldCodec<Handle<T>> {
         if (!v.is_string() && !v.is_object())
             ctx.Fail(f, "expected a reference path, {\"template\": path} or null");
         Handle<T>* slot = &out;
-        Json copy = v;
         std::string at = ctx.Path();
-        ctx.Defer([slot, copy, f, at](ReadContext& c) {
+        ctx.Defer([slot, copy = v, f, at](ReadContext& c) {
             c.Push(at);  // report errors where the reference was written
             SceneObject* target = Codec::ResolveReference(copy, c, f);
             if constexpr (std::is_same_v<T, SceneObject>) {

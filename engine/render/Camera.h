@@ -17,6 +17,8 @@ public:
     bool orthographic = false;
     float orthographicSize = 5;  // half the view height, world units
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    /// Draws the render settings' sky gradient (and distance fog) instead of the background colour.
+    bool sky = false;
     /// Cameras draw in increasing depth; the main camera is the active one with the lowest depth.
     float depth = 0;
 
@@ -27,6 +29,7 @@ public:
             .Field("orthographic", &Camera::orthographic)
             .Field("orthographicSize", &Camera::orthographicSize)
             .Field("backgroundColor", &Camera::backgroundColor)
+            .Field("sky", &Camera::sky)
             .Field("depth", &Camera::depth);
     }
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
-#include "engine/core/SceneObject.h"
-#include "engine/render/Camera.h"
 #include "engine/render/DrawQueue.h"
-#include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
 
 namespace Gv {
 
@@ -30,9 +30,14 @@ layout(location = 5) in vec4 aM2;
 layout(location = 6) in vec4 aM3;
 layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vWorld;
+out vec3 vDetail;       // the object's own point, in metres: surface detail sticks to moving objects
+out vec3 vDetailNormal;
+out vec4 vShadow;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     // Inverse transpose of a rotation-times-scale matrix: divide by each axis's squared scale.
@@ -40,7 +45,12 @@ void main() {
     vNormal = mat3(m) * (aNormal / max(scale2, vec3(1e-12)));
     vUv = aUv;
     vColor = aColor;
-    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+    vec4 world = m * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vDetail = aPos * sqrt(scale2);
+    vDetailNormal = aNormal;
+    vShadow = uShadowViewProj * world;
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -48,24 +58,112 @@ const char* meshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vWorld;
+in vec3 vDetail;
+in vec3 vDetailNormal;
+in vec4 vShadow;
 uniform int uLit;
 uniform int uUseTexture;
 uniform sampler2D uTexture;
 uniform vec3 uLightDir;   // the direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uShadowStrength;
+uniform int uFog;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;   // start, end in metres
 out vec4 oColor;
+
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
+}
+// How much of the light reaches this point: 1 lit, 0 in shadow (four filtered taps).
+float Sunlit(float facing) {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = uShadowTexel * (1.0 + 2.0 * (1.0 - facing));
+    float sum = 0.0;
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    return sum * 0.25;
+}
 void main() {
     vec4 c = vColor;
     if (uUseTexture == 1) c *= texture(uTexture, vUv);
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, -uLightDir), 0.0);
+        // Surface detail: broad patches and fine grain of brightness, projected along the face's
+        // main axis, so plain shapes read as ground, canvas and metal rather than flat colour.
+        vec3 an = abs(vDetailNormal);
+        vec2 q = an.y > max(an.x, an.z) ? vDetail.xz : (an.x > an.z ? vDetail.zy : vDetail.xy);
+        float detail = Noise(q * 0.45) * 0.6 + Noise(q * 3.1) * 0.4;
+        c.rgb *= mix(0.84, 1.1, detail);
+        float facing = dot(n, -uLightDir);
+        float diffuse = max(facing, 0.0);
+        float lit = (uShadows == 1 && diffuse > 0.0) ? Sunlit(facing) : 1.0;
         // Sky above, ground bounce below: keeps unlit sides readable.
         vec3 ambient = uAmbient * mix(0.55, 1.0, 0.5 + 0.5 * n.y);
-        c.rgb *= ambient + uLightColor * diffuse;
+        c.rgb *= ambient + uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
+    }
+    if (uFog == 1) {
+        float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        c.rgb = mix(c.rgb, uFogColor, f);
     }
     oColor = c;
+}
+)";
+
+// Depth only, from the light.
+const char* shadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aM0;
+layout(location = 4) in vec4 aM1;
+layout(location = 5) in vec4 aM2;
+layout(location = 6) in vec4 aM3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* shadowFs = R"(#version 330 core
+void main() {}
+)";
+
+// The sky: a triangle over the whole view at the far plane, coloured by the height of the view ray.
+const char* skyVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vFar;
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vFar = far.xyz / far.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* skyFs = R"(#version 330 core
+in vec3 vFar;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 oColor;
+void main() {
+    float h = normalize(vFar - uCameraPos).y;
+    vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.55)) : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
+    oColor = vec4(c, 1.0);
 }
 )";
 
@@ -188,12 +286,6 @@ struct ColorVertex {
     Color color;
 };
 
-// Per-instance data: the model matrix's four columns and the colour.
-struct Instance {
-    float model[16];
-    Color color;
-};
-
 // A vertex + index buffer pair refilled every frame; capacity kept.
 struct DynamicBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -299,62 +391,58 @@ GLuint FboOf(RenderTarget* t) {
     return t ? static_cast<GlTarget*>(t)->fbo : 0;
 }
 
-void StoreColumns(const Matrix4x4& m, float* out) {
-    std::memcpy(out, m.Data(), sizeof(float) * 16);
-}
-
 }  // namespace
 
 struct GlRenderer::Impl {
-    Program mesh, color, blit;
-    GLint meshViewProj, meshLit, meshUseTexture, meshTexture, meshLightDir, meshLightColor, meshAmbient;
+    Program mesh, shadow, sky, color, blit;
+    GLint meshViewProj, meshShadowViewProj, meshLit, meshUseTexture, meshTexture, meshLightDir,
+        meshLightColor, meshAmbient, meshShadows, meshShadowMap, meshShadowTexel, meshShadowStrength, meshFog,
+        meshCameraPos, meshFogColor, meshFogRange;
+    GLint shadowViewProj;
+    GLint skyInvViewProj, skyCameraPos, skyTop, skyHorizon, skyGround;
     GLint colorViewProj, colorMode, colorTexture;
     GLint blitRect, blitTexture, blitColor, blitOutline, blitOutlineColor, blitOutlineSize;
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     size_t instanceBytes = 0;
     GLuint white = 0;  // 1×1 white texture for untextured draws through textured paths
+    GLuint shadowFbo = 0, shadowMap = 0;
+    int shadowMapSize = 0;
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Image*, GpuTexture> textures;
 
-    struct Item {
-        int order;  // shader kind, transparent last
-        const Mesh* mesh;
-        const Image* image;
-        const MeshRenderer* renderer;
-    };
-    struct Group {
-        size_t first, count;
-        const Mesh* mesh;
-        const Image* image;
-        FilterMode filter;
-        bool mipmaps;
-        const Shader* shader;
-    };
-    struct UiBatch {
-        size_t firstIndex, indexCount;
-        const Image* image;
-        Rect clip;
-    };
-    std::vector<Item> items;
-    std::vector<Group> groups;
-    std::vector<Instance> instances;
-    std::vector<UiBatch> uiBatches;
     std::vector<Color32> readBuffer;
     DynamicBatch billboards, ribbons, lines, ui;
 
     Impl() {
         mesh.Build(meshVs, meshFs);
+        shadow.Build(shadowVs, shadowFs);
+        sky.Build(skyVs, skyFs);
         color.Build(colorVs, colorFs);
         blit.Build(blitVs, blitFs);
         meshViewProj = mesh.U("uViewProj");
+        meshShadowViewProj = mesh.U("uShadowViewProj");
         meshLit = mesh.U("uLit");
         meshUseTexture = mesh.U("uUseTexture");
         meshTexture = mesh.U("uTexture");
         meshLightDir = mesh.U("uLightDir");
         meshLightColor = mesh.U("uLightColor");
         meshAmbient = mesh.U("uAmbient");
+        meshShadows = mesh.U("uShadows");
+        meshShadowMap = mesh.U("uShadowMap");
+        meshShadowTexel = mesh.U("uShadowTexel");
+        meshShadowStrength = mesh.U("uShadowStrength");
+        meshFog = mesh.U("uFog");
+        meshCameraPos = mesh.U("uCameraPos");
+        meshFogColor = mesh.U("uFogColor");
+        meshFogRange = mesh.U("uFogRange");
+        shadowViewProj = shadow.U("uViewProj");
+        skyInvViewProj = sky.U("uInvViewProj");
+        skyCameraPos = sky.U("uCameraPos");
+        skyTop = sky.U("uTop");
+        skyHorizon = sky.U("uHorizon");
+        skyGround = sky.U("uGround");
         colorViewProj = color.U("uViewProj");
         colorMode = color.U("uMode");
         colorTexture = color.U("uTexture");
@@ -389,12 +477,37 @@ struct GlRenderer::Impl {
         ribbons.Destroy();
         lines.Destroy();
         ui.Destroy();
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowMap) glDeleteTextures(1, &shadowMap);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteTextures(1, &white);
-        glDeleteProgram(mesh.id);
-        glDeleteProgram(color.id);
-        glDeleteProgram(blit.id);
+        for (Program* p : {&mesh, &shadow, &sky, &color, &blit}) glDeleteProgram(p->id);
+    }
+
+    // A depth texture compared in the shader (filtered, so each tap blends its 2×2 texels).
+    void EnsureShadowMap(int size) {
+        if (shadowFbo && shadowMapSize == size) return;
+        if (!shadowFbo) {
+            glGenFramebuffers(1, &shadowFbo);
+            glGenTextures(1, &shadowMap);
+        }
+        shadowMapSize = size;
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("shadow map of " + std::to_string(size) + " texels is incomplete");
     }
 
     GpuMesh& MeshFor(const Mesh& m) {
@@ -471,57 +584,76 @@ struct GlRenderer::Impl {
         return t.id;
     }
 
-    void DrawMeshes(Engine& engine, const Matrix4x4& viewProj, RenderStats& stats) {
-        items.clear();
-        for (const MeshRenderer* r : MeshRenderer::All(engine)) {
-            const Mesh* m = r->GetMesh();
-            if (!m || !r->Enabled() || m->indices.empty()) continue;
-            const Shader* s = r->GetShader();
-            int order = static_cast<int>(s->kind) + (s->transparent ? 100 : 0);
-            const Texture* tex = r->material.texture.Get();
-            items.push_back({order, m, tex ? tex->image.get() : nullptr, r});
-        }
-        if (items.empty()) return;
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            if (a.order != b.order) return a.order < b.order;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return a.image < b.image;
-        });
-        groups.clear();
-        instances.resize(items.size());
-        for (size_t i = 0; i < items.size(); ++i) {
-            const Item& it = items[i];
-            if (groups.empty() || groups.back().mesh != it.mesh || groups.back().image != it.image ||
-                groups.back().shader->kind != it.renderer->GetShader()->kind) {
-                const Texture* tex = it.renderer->material.texture.Get();
-                groups.push_back({i, 0, it.mesh, it.image, tex ? tex->filterMode : FilterMode::Bilinear,
-                                  tex && tex->mipmaps, it.renderer->GetShader()});
-            }
-            ++groups.back().count;
-            StoreColumns(it.renderer->Object().LocalToWorldMatrix(), instances[i].model);
-            instances[i].color = it.renderer->material.color;
-        }
-        DynamicBatch::Fill(GL_ARRAY_BUFFER, instanceVbo, instanceBytes, instances.data(),
-                           instances.size() * sizeof(Instance));
+    // Points the instance attributes of the bound vertex array at instances from `first` on.
+    void BindInstances(uint32_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const size_t base = first * sizeof(FrameInstance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(FrameInstance),
+                                  reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(FrameInstance),
+                              reinterpret_cast<void*>(base + offsetof(FrameInstance, color)));
+    }
 
-        // Light: the first active directional light, else the default direction.
-        const RenderSettings& settings = engine.Service<RenderSettings>();
-        Vector3 lightDir = settings.defaultLightDirection.Normalized();
-        Color lightColor{1, 0.97f, 0.92f, 1};
-        const auto& lights = Light::All(engine);
-        if (!lights.empty()) {
-            lightDir = lights.front()->Object().Forward();
-            lightColor = lights.front()->color * lights.front()->intensity;
-        }
+    void DrawGroup(const InstanceGroup& g, RenderStats& stats) {
+        GpuMesh& gm = MeshFor(*g.mesh);
+        glBindVertexArray(gm.vao);
+        BindInstances(g.first);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(g.count));
+        ++stats.drawCalls;
+    }
+
+    void DrawShadowMap(const FrameList& f, RenderStats& stats) {
+        EnsureShadowMap(f.shadowMapSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, f.shadowMapSize, f.shadowMapSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Both faces, pushed back by their slope: thin shapes cast, lit faces do not shadow themselves.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(shadow.id);
+        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
+        for (const InstanceGroup& g : f.groups)
+            if (g.castsShadows) {
+                DrawGroup(g, stats);
+                stats.shadowCasters += static_cast<int>(g.count);
+            }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+        glBindVertexArray(0);
+    }
+
+    void DrawMeshes(const FrameList& f, RenderStats& stats) {
+        const FrameView& v = f.camera;
         glUseProgram(mesh.id);
-        glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, viewProj.Data());
-        glUniform3f(meshLightDir, lightDir.x, lightDir.y, lightDir.z);
-        glUniform3f(meshLightColor, lightColor.r, lightColor.g, lightColor.b);
-        glUniform3f(meshAmbient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+        glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, v.viewProj.Data());
+        glUniformMatrix4fv(meshShadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
+        glUniform3f(meshLightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+        glUniform3f(meshLightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+        glUniform3f(meshAmbient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform1i(meshShadows, f.shadows ? 1 : 0);
+        glUniform1i(meshShadowMap, 1);
+        glUniform1f(meshShadowTexel, f.shadows ? 1.0f / static_cast<float>(f.shadowMapSize) : 0.0f);
+        glUniform1f(meshShadowStrength, f.shadowStrength);
+        glUniform1i(meshFog, v.sky ? 1 : 0);
+        glUniform3f(meshCameraPos, v.position.x, v.position.y, v.position.z);
+        glUniform3f(meshFogColor, f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
+        glUniform2f(meshFogRange, f.fogStart, f.fogEnd);
         glUniform1i(meshTexture, 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap : 0);
         glActiveTexture(GL_TEXTURE0);
-        for (const Group& g : groups) {
+        bool skyDrawn = !v.sky;
+        for (const InstanceGroup& g : f.groups) {
             bool blend = g.shader->transparent;
+            if (blend && !skyDrawn) {  // behind everything, before what blends over it
+                DrawSky(f, stats);
+                skyDrawn = true;
+                glUseProgram(mesh.id);
+            }
             if (blend) {
                 glEnable(GL_BLEND);
                 glDepthMask(GL_FALSE);
@@ -529,30 +661,40 @@ struct GlRenderer::Impl {
             glUniform1i(meshLit, g.shader->kind == ShaderKind::Standard ? 1 : 0);
             glUniform1i(meshUseTexture, g.image ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(g.image, g.filter, g.mipmaps));
-            GpuMesh& gm = MeshFor(*g.mesh);
-            glBindVertexArray(gm.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-            const size_t base = g.first * sizeof(Instance);
-            for (GLuint c = 0; c < 4; ++c)
-                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                      reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
-            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offsetof(Instance, color)));
-            glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(g.count));
-            ++stats.drawCalls;
+            DrawGroup(g, stats);
             stats.instances += static_cast<int>(g.count);
             if (blend) {
                 glDisable(GL_BLEND);
                 glDepthMask(GL_TRUE);
             }
         }
+        if (!skyDrawn) DrawSky(f, stats);
         glBindVertexArray(0);
     }
 
-    void DrawEffects(const DrawQueue& q, const Camera& cam, const Matrix4x4& viewProj, RenderStats& stats) {
-        const SceneObject& co = cam.Object();
-        Vector3 camRight = co.Right(), camUp = co.Up(), camPos = co.Position();
+    // Drawn after the opaque meshes at the far plane, so only uncovered pixels pay for it.
+    void DrawSky(const FrameList& f, RenderStats& stats) {
+        const FrameView& v = f.camera;
+        glUseProgram(sky.id);
+        glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, v.viewProj.Inverse().Data());
+        glUniform3f(skyCameraPos, v.position.x, v.position.y, v.position.z);
+        glUniform3f(skyTop, f.skyTop.r, f.skyTop.g, f.skyTop.b);
+        glUniform3f(skyHorizon, f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
+        glUniform3f(skyGround, f.skyGround.r, f.skyGround.g, f.skyGround.b);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+
+    void DrawEffects(const FrameList& f, RenderStats& stats) {
+        const DrawQueue& q = *f.queue;
+        Vector3 camRight = f.camera.right, camUp = f.camera.up, camPos = f.camera.position;
         billboards.Clear();
         for (const Billboard& b : q.billboards) {
             float a = b.rotation * Deg2Rad, h = b.size * 0.5f;
@@ -587,7 +729,7 @@ struct GlRenderer::Impl {
         if (billboards.vertices.empty() && ribbons.vertices.empty() && lines.vertices.empty()) return;
 
         glUseProgram(color.id);
-        glUniformMatrix4fv(colorViewProj, 1, GL_FALSE, viewProj.Data());
+        glUniformMatrix4fv(colorViewProj, 1, GL_FALSE, f.camera.viewProj.Data());
         if (!lines.vertices.empty()) {
             glUniform1i(colorMode, 0);
             lines.Upload();
@@ -618,22 +760,17 @@ struct GlRenderer::Impl {
         glBindVertexArray(0);
     }
 
-    void DrawUi(const DrawQueue& q, int width, int height, RenderStats& stats) {
+    void DrawUi(const FrameList& f, RenderStats& stats) {
+        const DrawQueue& q = *f.queue;
         if (q.uiQuads.empty()) return;
         ui.Clear();
-        uiBatches.clear();
-        for (const UiQuad& quad : q.uiQuads) {
-            bool sameClip = !uiBatches.empty() && uiBatches.back().clip == quad.clip;
-            if (uiBatches.empty() || uiBatches.back().image != quad.image || !sameClip)
-                uiBatches.push_back({ui.indices.size(), 0, quad.image, quad.clip});
+        for (const UiQuad& quad : q.uiQuads)
             ui.Quad({quad.corners[0], quad.uv[0], quad.color}, {quad.corners[1], quad.uv[1], quad.color},
                     {quad.corners[2], quad.uv[2], quad.color}, {quad.corners[3], quad.uv[3], quad.color});
-            uiBatches.back().indexCount += 6;
-        }
         ui.Upload();
         // Screen pixels (origin bottom left) to clip space.
         Matrix4x4 pixels =
-            Matrix4x4::Orthographic(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
+            Matrix4x4::Orthographic(0, static_cast<float>(f.width), 0, static_cast<float>(f.height), -1, 1);
         glUseProgram(color.id);
         glUniformMatrix4fv(colorViewProj, 1, GL_FALSE, pixels.Data());
         glUniform1i(colorTexture, 0);
@@ -641,7 +778,7 @@ struct GlRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
-        for (const UiBatch& b : uiBatches) {
+        for (const UiBatch& b : f.uiBatches) {
             glUniform1i(colorMode, b.image ? 2 : 0);
             if (b.image) glBindTexture(GL_TEXTURE_2D, TextureFor(b.image, FilterMode::Bilinear, false));
             bool clip = b.clip.width > 0 && b.clip.height > 0;
@@ -651,8 +788,8 @@ struct GlRenderer::Impl {
                           static_cast<GLsizei>(std::ceil(b.clip.width)),
                           static_cast<GLsizei>(std::ceil(b.clip.height)));
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(b.first * 6 * sizeof(uint32_t)));
             ++stats.drawCalls;
             if (clip) glDisable(GL_SCISSOR_TEST);
         }
@@ -734,33 +871,31 @@ void GlRenderer::ReadPixels(Rect source, Image& destination, int destX, int dest
     destination.Touch();
 }
 
-void GlRenderer::DrawFrame(Engine& engine) {
+void GlRenderer::DrawFrame(const FrameList& f) {
     stats = {};
     Impl& m = *impl;
-    const Screen& screen = engine.GetScreen();
-    int width = screenTarget ? screenTarget->Width() : screen.width;
-    int height = screenTarget ? screenTarget->Height() : screen.height;
-    glBindFramebuffer(GL_FRAMEBUFFER, FboOf(screenTarget));
-    glViewport(0, 0, width, height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // front faces wind clockwise on screen in the engine's left-handed frame
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (f.hasView && !f.instances.empty())
+        DynamicBatch::Fill(GL_ARRAY_BUFFER, m.instanceVbo, m.instanceBytes, f.instances.data(),
+                           f.instances.size() * sizeof(FrameInstance));
+    if (f.hasView && f.shadows) m.DrawShadowMap(f, stats);
 
-    Camera* cam = Camera::Main(engine);
-    Color bg = cam ? cam->backgroundColor : Color::Black();
+    glBindFramebuffer(GL_FRAMEBUFFER, FboOf(screenTarget));
+    glViewport(0, 0, f.width, f.height);
+    Color bg = f.hasView ? f.camera.background : Color::Black();
     glClearColor(bg.r, bg.g, bg.b, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawQueue& queue = engine.Service<DrawQueue>();
-    if (cam) {
-        Matrix4x4 viewProj = cam->ProjectionMatrix() * cam->ViewMatrix();
-        m.DrawMeshes(engine, viewProj, stats);
-        m.DrawEffects(queue, *cam, viewProj, stats);
+    if (f.hasView) {
+        m.DrawMeshes(f, stats);
+        m.DrawEffects(f, stats);
     }
-    m.DrawUi(queue, width, height, stats);
+    m.DrawUi(f, stats);
     glBindFramebuffer(GL_FRAMEBUFFER, FboOf(current));
 }
 

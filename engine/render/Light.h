@@ -1,6 +1,7 @@
 #pragma once
 // Scene lighting: directional lights (shining along their object's forward axis) and the ambient
-// colour every lit surface receives. The renderer uses the first active light.
+// colour every lit surface receives. The renderer uses the first active light; with `shadows` on,
+// it casts shadows of the lit opaque meshes near the camera.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -13,9 +14,12 @@ class Light : public Component {
 public:
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;
+    bool shadows = true;
 
     static void Reflect(TypeBuilder<Light>& t) {
-        t.Field("color", &Light::color).Field("intensity", &Light::intensity);
+        t.Field("color", &Light::color)
+            .Field("intensity", &Light::intensity)
+            .Field("shadows", &Light::shadows);
     }
 
     /// Every active light, in activation order.
@@ -31,6 +35,20 @@ struct RenderSettings {
     Color ambientLight{0.38f, 0.4f, 0.46f, 1};
     /// Used when no light is active: from above, a little from the front-left.
     Vector3 defaultLightDirection{0.35f, -0.85f, 0.4f};
+
+    /// The gradient behind cameras that draw the sky: straight up, at the horizon, below it.
+    Color skyTop{0.27f, 0.47f, 0.78f, 1};
+    Color skyHorizon{0.78f, 0.85f, 0.92f, 1};
+    Color skyGround{0.62f, 0.64f, 0.62f, 1};
+    /// Distance fog towards the horizon colour, in metres from the camera (with the sky only).
+    float fogStart = 30;
+    float fogEnd = 160;
+
+    /// The shadow map covers this far in front of the camera, in metres.
+    float shadowDistance = 48;
+    int shadowMapSize = 1024;
+    /// How much of the light a shadow takes away (0 none, 1 all).
+    float shadowStrength = 0.65f;
 };
 
 }  // namespace Gv

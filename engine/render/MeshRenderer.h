@@ -20,9 +20,13 @@ public:
     std::string mesh = "Box";
     /// This renderer's own material: changing its colour changes only this object.
     Material material;
+    /// Drawn into the light's shadow map (lit, opaque materials only).
+    bool castShadows = true;
 
     static void Reflect(TypeBuilder<MeshRenderer>& t) {
-        t.Field("mesh", &MeshRenderer::mesh).Field("material", &MeshRenderer::material);
+        t.Field("mesh", &MeshRenderer::mesh)
+            .Field("material", &MeshRenderer::material)
+            .Field("castShadows", &MeshRenderer::castShadows);
     }
 
     /// Resolves `name` now (logs an error naming the object when nothing has that name).

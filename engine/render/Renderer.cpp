@@ -14,7 +14,12 @@ Renderer& Renderer::Install(Engine& engine, std::unique_ptr<Renderer> renderer) 
 }
 
 void Renderer::Run(Engine& engine) {
-    DrawFrame(engine);
+    const Screen& screen = engine.GetScreen();
+    int width = screenTarget ? screenTarget->Width() : screen.width;
+    int height = screenTarget ? screenTarget->Height() : screen.height;
+    BuildFrameList(engine, width, height, frame);
+    DrawFrame(frame);
+    frame.queue = nullptr;
     engine.Service<DrawQueue>().Clear();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// The renderer behind one small interface: each frame (as a System in Phase::Render) it draws the
-// scene's mesh renderers from Camera::Main, then the DrawQueue (billboards, ribbons, debug lines,
-// UI quads last in screen pixels) and clears the queue. Between frames it offers render targets,
-// stretched texture draws through a material, and pixel read-back for GPU image operations.
-// Two implementations: GlRenderer (OpenGL 3.3 core, needs a current context) and NullRenderer.
+// The renderer behind one small interface: each frame (as a System in Phase::Render) it builds the
+// frame list from the scene and the DrawQueue (see FrameList.h), hands it to the backend to draw,
+// and clears the queue. Between frames it offers render targets, stretched texture draws through a
+// material, and pixel read-back for GPU image operations.
+// Two backends: GlRenderer (OpenGL 3.3 core, needs a current context) and NullRenderer (counts).
 #include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/render/FrameList.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -26,14 +27,6 @@ protected:
     int width, height;
 };
 
-struct RenderStats {
-    int drawCalls = 0;
-    /// Mesh instances drawn.
-    int instances = 0;
-    int billboards = 0;
-    int uiQuads = 0;
-};
-
 class Renderer : public System {
 public:
     /// Adds `renderer` to the engine as its Renderer service and its Render-phase system.
@@ -48,7 +41,7 @@ public:
     virtual void SetRenderTarget(RenderTarget* target) = 0;
     virtual RenderTarget* CurrentRenderTarget() const = 0;
     /// When set, frames are drawn into `target` instead of the screen (tests, screenshots).
-    virtual void SetScreenTarget(RenderTarget* target) = 0;
+    void SetScreenTarget(RenderTarget* target) { screenTarget = target; }
     /// Clears the current target's depth and/or colour.
     virtual void Clear(bool depth, bool color, Color background) = 0;
     /// Draws `texture` stretched over `area` of the current target, in 0..1 of its size (origin
@@ -60,27 +53,33 @@ public:
 
     /// Counts for the last frame drawn.
     const RenderStats& Stats() const { return stats; }
+    /// The last frame's list (its queue pointer is stale once the frame is over).
+    const FrameList& LastFrame() const { return frame; }
 
 protected:
-    /// Draws the frame's scene and queue; `Run` clears the queue afterwards.
-    virtual void DrawFrame(Engine& engine) = 0;
+    /// Draws `frame`; sets `stats`.
+    virtual void DrawFrame(const FrameList& frame) = 0;
     RenderStats stats;
+    RenderTarget* screenTarget = nullptr;
+
+private:
+    FrameList frame;
 };
 
-/// Draws no scene (headless runs and tests without pixels). Render targets are CPU images:
+/// Draws no scene (headless runs and tests without pixels) but counts the frame list as a
+/// backend would draw it. Render targets are CPU images:
 /// Clear and ReadPixels work, DrawTexture copies the texture with nearest sampling (shaders ignored).
 class NullRenderer final : public Renderer {
 public:
     std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height, int depthBits = 24) override;
     void SetRenderTarget(RenderTarget* target) override { current = target; }
     RenderTarget* CurrentRenderTarget() const override { return current; }
-    void SetScreenTarget(RenderTarget*) override {}
     void Clear(bool depth, bool color, Color background) override;
     void DrawTexture(Rect area, const Texture& texture, const Material* material = nullptr) override;
     void ReadPixels(Rect source, Image& destination, int destX = 0, int destY = 0) override;
 
 protected:
-    void DrawFrame(Engine&) override { stats = {}; }
+    void DrawFrame(const FrameList& f) override { stats = f.Count(); }
 
 private:
     RenderTarget* current = nullptr;

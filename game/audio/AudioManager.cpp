@@ -20,7 +20,9 @@ void AudioManager::OnCreate() {
 }
 
 void AudioManager::OnFirstRun() {
-    SetMute(GetEngine().Service<Gv::EncryptedPreferenceStore>().GetBool(MuteKey, false));
+    auto& store = GetEngine().Service<Gv::EncryptedPreferenceStore>();
+    isMusicMute = store.GetBool(MusicMuteKey, false);
+    SetMute(store.GetBool(MuteKey, false));
 }
 
 void AudioManager::PlayAudioClip(std::string_view name) {
@@ -73,8 +75,19 @@ void AudioManager::SetMute(bool mute) {
     GetEngine().Service<Gv::EncryptedPreferenceStore>().SetBool(MuteKey, mute);
     for (const auto& handle : audioSourceContainer)
         if (Gv::AudioSource* s = handle.Get()) s->mute = isMute;
-    if (Gv::AudioSource* music = backgroundAudioSource.Get()) music->mute = mute;
+    ApplyMusicMute();
     OnMute.Invoke(this, Gv::EventArgs{});
+}
+
+void AudioManager::SetMusicMute(bool mute) {
+    isMusicMute = mute;
+    GetEngine().Service<Gv::EncryptedPreferenceStore>().SetBool(MusicMuteKey, mute);
+    ApplyMusicMute();
+    OnMute.Invoke(this, Gv::EventArgs{});
+}
+
+void AudioManager::ApplyMusicMute() {
+    if (Gv::AudioSource* music = backgroundAudioSource.Get()) music->mute = isMute || isMusicMute;
 }
 
 }  // namespace Quillfern::Gravelin

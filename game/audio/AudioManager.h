@@ -41,6 +41,8 @@ class AudioManager : public Gv::Component {
 public:
     /// The preference key of the stored mute flag.
     static constexpr const char* MuteKey = "am_mute";
+    /// The preference key of the stored music-only mute flag.
+    static constexpr const char* MusicMuteKey = "am_music_mute";
     /// A sound does not start again while a play of it is less than this far in, in seconds.
     static constexpr float RepeatGuardSeconds = 0.05f;
 
@@ -48,6 +50,8 @@ public:
     static Gv::EventHandler<Gv::EventArgs> OnMute;
 
     bool IsMute() const { return isMute; }
+    /// The music alone is off (the effects follow IsMute only).
+    bool IsMusicMute() const { return isMusicMute; }
     /// The ring slot the next effect will use.
     int NextIndex() const { return nextIndex; }
 
@@ -59,8 +63,12 @@ public:
     Gv::AudioSource* PlayLoopAudioClip(std::string_view name);
     /// Starts the music unless it is already playing.
     void PlayBackgroundMusic();
-    /// Stores the flag under MuteKey, mutes or unmutes every source and raises OnMute.
+    /// Stores the flag under MuteKey, mutes or unmutes every source and raises OnMute. The music
+    /// stays silent while the music-only flag is set.
     void SetMute(bool mute);
+    /// Stores the flag under MusicMuteKey and mutes or unmutes the music alone (it still stays
+    /// silent while everything is muted); raises OnMute.
+    void SetMusicMute(bool mute);
     /// Whether a source of the ring plays a fresh draw of `element` and is less than
     /// RepeatGuardSeconds into it.
     bool IsAlreadySoundPlayed(const AudioElement& element);
@@ -87,8 +95,11 @@ private:
     std::vector<AudioElement> clips;
     std::vector<Gv::Handle<Gv::AudioSource>> audioSourceContainer;
     Gv::Handle<Gv::AudioSource> backgroundAudioSource;
+    void ApplyMusicMute();
+
     int nextIndex = 0;
     bool isMute = false;
+    bool isMusicMute = false;
 };
 
 }  // namespace Quillfern::Gravelin

@@ -59,6 +59,7 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
             body->AddExplosionForce(damage * impulseMultiplier, center, radius, UpwardModifier,
                                     Gv::ForceMode::Impulse);
     }
+    OnExploded(Blast{center, radius});
 }
 
 }  // namespace Quillfern::Gravelin

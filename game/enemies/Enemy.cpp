@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
+#include "game/combat/SoundRequests.h"
 
 namespace Quillfern::Gravelin {
 
@@ -40,6 +41,7 @@ void Enemy::Initialize() {
     for (Gv::MeshRenderer* r : Object().GetComponentsInChildren<Gv::MeshRenderer>(true))
         if (r == skinnedMeshRenderer.Get() || r->material.color == defaultColor) bodyParts.emplace_back(r);
     if (animator) speedParameter = animator->ParameterId("Speed");
+    if (flinchRoot) flinchRest = flinchRoot->LocalRotation();
     if (navMeshAgent) navMeshAgent->SetEnabled(true);
     isInitialized = true;
 }
@@ -53,6 +55,7 @@ void Enemy::Resurrect() {
     SetLayers(Gv::Layers::Destructible);
     KillColorTweens();
     SetBodyColor(defaultColor);
+    StopFlinch();
 }
 
 void Enemy::SetTarget(const Gv::SceneObject& target) {
@@ -84,12 +87,34 @@ void Enemy::TakeDamage(float amount) {
     colorTweens[0] = tweens.To(this, get, set, indicateColor, FlashSeconds);
     colorTweens[1] = tweens.To(this, get, set, defaultColor, FlashSeconds);
     colorTweens[1].SetDelay(FlashSeconds);
+    Flinch();
+    SoundRequests::Play(hitSoundName);
+    OnHit.Invoke(this, Gv::EventArgs{});
+}
+
+void Enemy::Flinch() {
+    Gv::SceneObject* part = flinchRoot.Get();
+    if (!part) return;
+    StopFlinch();
+    auto& tweens = Gv::TweenManager::Of(GetEngine());
+    // Tilting back about the body's own X axis leans it away from the way it runs.
+    const Gv::Vector3 rest = flinchRest.EulerAngles();
+    flinch = tweens.NewSequence();
+    flinch.Append(tweens.LocalRotate(part, rest + Gv::Vector3{-FlinchDegrees, 0, 0}, FlinchOutSeconds))
+        .Append(tweens.LocalRotate(part, rest, FlinchBackSeconds));
+}
+
+void Enemy::StopFlinch() {
+    flinch.Kill();
+    flinch = {};
+    if (Gv::SceneObject* part = flinchRoot.Get()) part->SetLocalRotation(flinchRest);
 }
 
 void Enemy::Die() {
     isDie = true;
     if (navMeshAgent) navMeshAgent->SetEnabled(false);
     if (animator) animator->SetEnabled(false);
+    StopFlinch();
     if (ragdoll) ragdoll->EnableRagdoll();
     SetLayers(Gv::Layers::Trash);
     KillColorTweens();
@@ -98,6 +123,7 @@ void Enemy::Die() {
                              this, [](Enemy& e) { return e.BodyColor(); },
                              [](Enemy& e, Gv::Color c) { e.SetBodyColor(c); }, DeadGrey, GreySeconds);
     StartRoutine(Co_PutAway());
+    SoundRequests::Play(deathSoundName);
     OnDie.Invoke(this, Gv::EventArgs{});
 }
 

@@ -2,7 +2,9 @@
 // An enemy: runs along the navigation mesh to the base. Reaching the base's trigger (tag "Finish")
 // switches it off and raises OnFinished; losing its health kills it: its ragdoll takes over, the body
 // turns grey, lies 5 s, sinks 3 s at 1 unit per second and goes back to the object pool, from which a
-// spawner may take it again (Resurrect). Hits flash the body paler.
+// spawner may take it again (Resurrect). Hits flash the body paler, kick it back for a moment and
+// sound; a death has a sound of its own.
+#include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -30,6 +32,12 @@ public:
     Gv::Handle<::Ragdoll> ragdoll;
     /// Template of the explosion shown where the enemy reaches the base.
     Gv::Handle<Gv::ParticleSystem> finishExposionFX;
+    /// The part of the body kicked back by a hit that does not kill (none: no kick). It must be a
+    /// part the animator leaves alone, so the kick adds to the running pose.
+    Gv::Handle<Gv::SceneObject> flinchRoot;
+    /// Named sounds of a hit that does not kill and of a death; empty plays none.
+    std::string hitSoundName = "EnemyHit";
+    std::string deathSoundName = "EnemyDeath";
 
     static void Reflect(Gv::TypeBuilder<Enemy>& t) {
         t.Field("maxHealth", &Enemy::maxHealth)
@@ -38,12 +46,22 @@ public:
             .Field("animator", &Enemy::animator)
             .Field("navMeshAgent", &Enemy::navMeshAgent)
             .Field("ragdoll", &Enemy::ragdoll)
-            .Field("finishExposionFX", &Enemy::finishExposionFX);
+            .Field("finishExposionFX", &Enemy::finishExposionFX)
+            .Field("flinchRoot", &Enemy::flinchRoot)
+            .Field("hitSoundName", &Enemy::hitSoundName)
+            .Field("deathSoundName", &Enemy::deathSoundName);
     }
 
     /// Sender: the enemy; arguments empty. Raised when an enemy reaches the base / is killed.
     static inline Gv::EventHandler<Gv::EventArgs> OnFinished;
     static inline Gv::EventHandler<Gv::EventArgs> OnDie;
+    /// Sender: the enemy; arguments empty. Raised when a hit hurts a living enemy without killing it.
+    static inline Gv::EventHandler<Gv::EventArgs> OnHit;
+
+    /// Degrees the flinch root tilts back at the peak of a kick, and the kick's seconds out and back.
+    static constexpr float FlinchDegrees = 14;
+    static constexpr float FlinchOutSeconds = 0.05f;
+    static constexpr float FlinchBackSeconds = 0.15f;
 
     bool IsDie() const { return isDie; }
     float Damage() const { return damage; }
@@ -77,6 +95,8 @@ private:
     void SetBodyColor(Gv::Color c);
     void SetLayers(int layer);
     void KillColorTweens();
+    void Flinch();
+    void StopFlinch();
 
     bool isDie = false;
     float health = 0;
@@ -87,6 +107,8 @@ private:
     int speedParameter = -1;
     std::vector<Gv::Handle<Gv::MeshRenderer>> bodyParts;  // renderers that share the body's colour
     Gv::Tween colorTweens[2];
+    Gv::Sequence flinch;
+    Gv::Quaternion flinchRest;  // the flinch root's local rotation at the first Initialize
 };
 
 }  // namespace Quillfern::Gravelin

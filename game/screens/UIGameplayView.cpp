@@ -155,6 +155,7 @@ void UIGameplayView::LateUpdate() {
     Gv::UI::ScreenPointToLocalPointInRectangle(*parentRect, {s.x, s.y},
                                                uiManager ? uiManager->UICamera() : nullptr, local);
     markerRect->anchoredPosition = local;
+    if (Gv::UI::RectTransform* tick = hitMarker.Get()) tick->anchoredPosition = local;
 }
 
 }  // namespace Quillfern::Gravelin

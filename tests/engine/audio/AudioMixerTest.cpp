@@ -8,18 +8,18 @@ namespace {
 using AudioMixing = AudioFixture;
 
 TEST_F(AudioMixing, TwoSourcesSumIntoAKnownBuffer) {
-    auto mono = AudioClip::FromSamples("mono", {0.25f, 0.5f, -0.5f, 0.125f}, 1);
+    auto mono = AudioClip::FromSamples("mono", {0.25f, 0.5f, -0.25f, 0.125f}, 1);
     auto stereo = AudioClip::FromSamples("stereo", {0.5f, -0.25f, 0.25f, 0.25f, -0.5f, 0.5f, 0, 1}, 2);
     AudioSource* a = MakeSource(mono);
     AudioSource* b = MakeSource(stereo, 0.5f);
     a->Play();
     b->Play();
 
-    // Four frames of both clips, then silence once both have ended.
+    // Four frames of both clips (quiet enough to pass the limiter unchanged), then silence once
+    // both have ended.
     std::vector<float> out(12, 9.0f);
     Audio().Mixer().Mix(out.data(), 6);
-    const std::vector<float> expected = {0.5f,   0.125f, 0.625f, 0.625f, -0.75f, -0.25f,
-                                         0.125f, 0.625f, 0,      0,      0,      0};
+    const std::vector<float> expected = {0.5f, 0.125f, 0.625f, 0.625f, -0.5f, 0, 0.125f, 0.625f, 0, 0, 0, 0};
     EXPECT_EQ(out, expected);
     EXPECT_FALSE(a->IsPlaying());
     EXPECT_FALSE(b->IsPlaying());
@@ -27,13 +27,13 @@ TEST_F(AudioMixing, TwoSourcesSumIntoAKnownBuffer) {
 }
 
 TEST_F(AudioMixing, PitchResamplesBetweenFrames) {
-    auto clip = AudioClip::FromSamples("ramp", {0, 1, 0, -1}, 1);
+    auto clip = AudioClip::FromSamples("ramp", {0, 0.5f, 0, -0.5f}, 1);
     AudioSource* s = MakeSource(clip);
     s->pitch = 0.5f;
     s->Play();
     std::vector<float> out(12);
     Audio().Mixer().Mix(out.data(), 6);
-    const std::vector<float> expected = {0, 0, 0.5f, 0.5f, 1, 1, 0.5f, 0.5f, 0, 0, -0.5f, -0.5f};
+    const std::vector<float> expected = {0, 0, 0.25f, 0.25f, 0.5f, 0.5f, 0.25f, 0.25f, 0, 0, -0.25f, -0.25f};
     EXPECT_EQ(out, expected);
     EXPECT_FLOAT_EQ(s->GetTime(), 3.0f / AudioClip::SampleRate);
 }
@@ -46,14 +46,47 @@ TEST_F(AudioMixing, ConvertsToSixteenBitWithClamping) {
     EXPECT_EQ(out, expected);
 }
 
+TEST_F(AudioMixing, ManyShotsAtOnceNeverReachFullScale) {
+    // Forty loud shots in the same instant, in both polarities: a hard-clipping sum would sit at
+    // full scale; the limiter keeps every sample under it, louder sums still louder.
+    for (int i = 0; i < 40; ++i) MakeSource(Constant(0.05f, i % 2 ? 0.9f : 0.8f))->Play();
+    MakeSource(Constant(0.05f, 0.3f), 0.5f)->Play();
+    std::vector<float> out(2 * 512);
+    Audio().Mixer().Mix(out.data(), 512);
+    std::vector<int16_t> pcm(out.size());
+    AudioMixer::ToPcm16(out.data(), pcm.data(), out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        ASSERT_GT(out[i], AudioMixer::LimitKnee) << i;
+        ASSERT_LT(out[i], 1.0f) << i;
+        ASSERT_LT(pcm[i], 32767) << i;
+    }
+    float previous = 0;
+    for (float level : {0.2f, 0.69f, 0.75f, 1.0f, 2.0f, 100.0f}) {
+        const float limited = AudioMixer::SoftLimit(level);
+        if (level < 3) {
+            EXPECT_GT(limited, previous) << level;
+        }
+        EXPECT_LT(limited, AudioMixer::LimitCeiling) << level;
+        EXPECT_FLOAT_EQ(AudioMixer::SoftLimit(-level), -limited) << level;
+        if (level <= AudioMixer::LimitKnee) {
+            EXPECT_EQ(limited, level);
+        }
+        previous = limited;
+    }
+}
+
 TEST_F(AudioMixing, EachFrameHandsTheDeviceTheMixOfItsRealTime) {
-    // Two loud sources overflow and clamp; the device gets exactly the frames of the frame's step.
+    // Two loud sources overflow and are limited below full scale; the device gets exactly the frames
+    // of the frame's step.
     MakeSource(Constant(1, 0.75f))->Play();
     MakeSource(Constant(1, 0.75f))->Play();
     t.Step(Dt, 3);
     EXPECT_EQ(Null().FramesSubmitted(), 3 * FramesPerStep);
     ASSERT_EQ(Null().LastBlock().size(), static_cast<size_t>(FramesPerStep) * 2);
-    for (int16_t v : Null().LastBlock()) ASSERT_EQ(v, 32767);
+    for (int16_t v : Null().LastBlock()) {
+        ASSERT_LT(v, 32767);
+        ASSERT_GT(v, 0.9 * 32767);
+    }
 
     // A long frame is mixed in several blocks; a step shorter than one sample waits for the next.
     t.Step(0.1f);

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawQueue.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace Gv::Tests {
@@ -188,6 +189,96 @@ TEST_F(GlTest, OutlineShaderRingsOpaquePixels) {
     }
     for (Vector2 far : {Vector2{1, 1}, Vector2{14, 8}, Vector2{8, 14}})
         EXPECT_EQ(out.At(int(far.x), int(far.y)).a, 0) << "nothing at " << far.x << "," << far.y;
+}
+
+TEST_F(GlTest, DrawsTheCallsTheFrameListCounts) {
+    SceneObject* camObj = t->Create("Camera");
+    camObj->SetLocalPosition({0, 3, -10});
+    camObj->AddComponent<Camera>()->sky = true;
+    t->Create("Sun")->AddComponent<Light>();
+    for (int i = 0; i < 30; ++i) {
+        SceneObject* o = t->Create("Enemy");
+        o->SetLocalPosition({static_cast<float>(i % 6) - 3, 0, static_cast<float>(i / 6)});
+        o->AddComponent<MeshRenderer>()->SetMesh("Capsule");
+    }
+    t->Create("Ground")->AddComponent<MeshRenderer>()->SetMesh("Plane");
+    auto* glass = t->Create("Glass")->AddComponent<MeshRenderer>();
+    glass->SetMesh("Quad");
+    glass->SetShader("Sprites/Default");
+    DrawQueue& q = t->engine().Service<DrawQueue>();
+    q.billboards.push_back({{0, 1, 0}, 1, Color::Green(), 0});
+    q.lines.push_back({{0, 0, 0}, {1, 1, 1}, Color::Red()});
+    Image icon(2, 2);
+    UiQuad plain, textured;
+    textured.image = &icon;
+    q.uiQuads.insert(q.uiQuads.end(), {plain, plain, textured});
+
+    Frame();
+    RenderStats want = renderer->LastFrame().Count();
+    const RenderStats& got = renderer->Stats();
+    EXPECT_EQ(got.drawCalls, want.drawCalls);
+    EXPECT_EQ(got.instances, want.instances);
+    EXPECT_EQ(got.shadowCasters, want.shadowCasters);
+    EXPECT_EQ(got.shadowCasters, 31);
+    EXPECT_EQ(got.billboards, want.billboards);
+    EXPECT_EQ(got.uiQuads, want.uiQuads);
+    // Capsules and ground (each twice: shadow map and view), glass, sky, line, billboard, two UI batches.
+    EXPECT_EQ(got.drawCalls, 4 + 1 + 1 + 1 + 1 + 2);
+}
+
+TEST_F(GlTest, ABoxShadowsTheGroundAlongTheLight) {
+    SceneObject* camObj = t->Create("Camera");
+    camObj->SetLocalPosition({0, 12, 0});
+    camObj->SetLocalRotation(Quaternion::Euler(90, 0, 0));  // straight down, +Z up the screen
+    auto* cam = camObj->AddComponent<Camera>();
+    SceneObject* sun = t->Create("Sun");
+    sun->SetLocalRotation(Quaternion::Euler(60, 0, 0));  // down and towards +Z
+    auto* light = sun->AddComponent<Light>();
+    t->Create("Ground")->AddComponent<MeshRenderer>()->SetMesh("Plane");
+    SceneObject* box = t->Create("Box");
+    box->SetLocalPosition({0, 3, 0});
+    box->AddComponent<MeshRenderer>();
+
+    // The box's shadow falls 3 / tan 60° ≈ 1.7 m along +Z from under it; elsewhere the ground is lit.
+    auto brightness = [&](const Image& img, Vector3 world) {
+        Vector3 p = cam->WorldToScreenPoint(world);
+        Color32 c = img.At(int(p.x), int(p.y));
+        return int(c.r) + c.g + c.b;
+    };
+    Image img = Frame();
+    int shade = brightness(img, {0, 0, 1.8f});
+    for (Vector3 lit : {Vector3{0, 0, -2.5f}, Vector3{2.5f, 0, 1.8f}, Vector3{-2.5f, 0, 1.8f}})
+        EXPECT_LT(shade * 3, brightness(img, lit) * 2)
+            << "shadow against the lit ground at " << lit.x << "," << lit.z;
+
+    light->shadows = false;
+    img = Frame();
+    EXPECT_GT(brightness(img, {0, 0, 1.8f}) * 3, brightness(img, {0, 0, -2.5f}) * 2) << "no shadow when off";
+}
+
+TEST_F(GlTest, SkyFadesFromTheHorizonUpAndFogTakesFarObjects) {
+    SceneObject* camObj = t->Create("Camera");
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->sky = true;
+    const RenderSettings& sky = t->engine().Service<RenderSettings>();
+    struct Case {
+        float distance;
+        Color32 want;
+    } cases[] = {{5, red}, {sky.fogEnd + 40, Color32(sky.skyHorizon)}};
+    for (const Case& c : cases) {
+        auto* box = t->Create("Box")->AddComponent<MeshRenderer>();
+        box->SetShader("Unlit/Color");
+        box->material.color = Color::Red();
+        box->Object().SetLocalPosition({0, 0, c.distance});
+        box->Object().SetLocalScale({0.4f * c.distance / 5, 0.4f * c.distance / 5, 1});
+        Image img = Frame();
+        EXPECT_TRUE(Near(img.At(W / 2, H / 2), c.want, 6)) << "box at " << c.distance << " m";
+        EXPECT_TRUE(Near(img.At(2, H / 2 - 1), Color32(sky.skyHorizon), 6)) << "the horizon beside it";
+        Color32 top = img.At(2, H - 1);
+        EXPECT_GT(top.b - top.r, Color32(sky.skyHorizon).b - Color32(sky.skyHorizon).r + 10)
+            << "bluer up high";
+        t->engine().DestroyImmediate(&box->Object());
+    }
 }
 
 }  // namespace

@@ -148,6 +148,37 @@ TEST(AudioManager, MuteIsStoredAndAppliedAtTheNextStart) {
     EXPECT_FALSE(App::AudioManager()->Sources()[0]->mute);
 }
 
+TEST(AudioManager, MusicMutesApartFromTheEffectsAndBothAreAppliedAtTheNextStart) {
+    GameRun run;
+    AudioManager* manager = App::AudioManager();
+    ASSERT_TRUE(manager);
+    run.t().Step();
+    manager->SetMusicMute(true);
+    EXPECT_TRUE(manager->BackgroundSource()->mute);
+    for (const auto& source : manager->Sources()) EXPECT_FALSE(source->mute) << "effects still sound";
+    EXPECT_TRUE(run.store().GetBool(AudioManager::MusicMuteKey, false));
+
+    // Unmuting everything leaves the music off while its own switch is off.
+    manager->SetMute(true);
+    manager->SetMute(false);
+    EXPECT_TRUE(manager->BackgroundSource()->mute);
+
+    run.Restart();
+    manager = App::AudioManager();
+    run.t().Step();
+    EXPECT_TRUE(manager->IsMusicMute());
+    EXPECT_FALSE(manager->IsMute());
+    EXPECT_TRUE(manager->BackgroundSource()->mute);
+    EXPECT_FALSE(manager->Sources()[0]->mute);
+
+    // Music on again, but everything muted: the music stays silent until both allow it.
+    manager->SetMute(true);
+    manager->SetMusicMute(false);
+    EXPECT_TRUE(manager->BackgroundSource()->mute);
+    manager->SetMute(false);
+    EXPECT_FALSE(manager->BackgroundSource()->mute);
+}
+
 TEST(AudioManager, ShippedTemplateHasTheRingTheMusicAndTheGameSounds) {
     GameRun run;
     AudioManager* manager = App::AudioManager();

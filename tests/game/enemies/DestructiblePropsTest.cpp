@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ TEST_F(DestructiblePropsTest, BarrelBlastDealsFortyAtTwoAndTenAtTwelveWithReach)
     Shoot(barrel, 1);
     EXPECT_NEAR(near->Health(), 60, 0.05f);  // the agent stands on the mesh, a few cm above the floor
     EXPECT_NEAR(far->Health(), 90, 1e-3f);
-    EXPECT_EQ(sounds, std::vector<std::string>{"Explosion"});
+    // Both enemies are hurt (their hit sounds) before the blast sounds.
+    EXPECT_EQ(sounds, (std::vector<std::string>{"EnemyHit", "EnemyHit", "Explosion"}));
     EXPECT_FALSE(barrel->Find("Intact")->ActiveSelf());
     auto* debris = barrel->GetComponent<Gv::Destructible>()->SpawnedDebris();
     ASSERT_NE(debris, nullptr);
@@ -81,7 +83,7 @@ TEST_F(DestructiblePropsTest, BlastsChainBetweenBarrelsThatRunOutOfHitPoints) {
         Shoot(first, 100);
         EXPECT_EQ(kit->IsDestroyed(), c.chains);
         EXPECT_NEAR(kit->CurrentHitPoints(), c.chains ? 0 : 1, 1e-3f);
-        EXPECT_EQ(sounds.size(), c.chains ? 2u : 1u);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Explosion"), c.chains ? 2 : 1);
         EXPECT_NEAR(beyond->Health(), c.chains ? 100 - 50 * (1 - 9.0f / 10) : 100, 1e-3f);
         for (auto* o : {first, second, &beyond->Object()}) t.engine().DestroyImmediate(o);
     }

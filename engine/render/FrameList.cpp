@@ -1,0 +1,190 @@
+#include "engine/render/FrameList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawQueue.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace Gv {
+
+namespace {
+
+// Sorting scratch, kept per engine so its capacity survives between frames.
+struct FrameScratch {
+    struct Item {
+        int order;  // shader kind, transparent last
+        const Mesh* mesh;
+        const Image* image;
+        const MeshRenderer* renderer;
+    };
+    std::vector<Item> items;
+};
+
+bool CastsShadows(const MeshRenderer& r) {
+    const Shader& s = *r.GetShader();
+    return r.castShadows && s.kind == ShaderKind::Standard && !s.transparent;
+}
+
+void CollectInstances(Engine& engine, FrameList& out) {
+    auto& items = engine.Service<FrameScratch>().items;
+    items.clear();
+    for (const MeshRenderer* r : MeshRenderer::All(engine)) {
+        const Mesh* m = r->GetMesh();
+        if (!m || !r->Enabled() || m->indices.empty()) continue;
+        const Shader* s = r->GetShader();
+        // Within a group, renderers that cast shadows come first so the caster run is contiguous.
+        int order = (static_cast<int>(s->kind) + (s->transparent ? 100 : 0)) * 2 + (CastsShadows(*r) ? 0 : 1);
+        const Texture* tex = r->material.texture.Get();
+        items.push_back({order, m, tex ? tex->image.get() : nullptr, r});
+    }
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.image < b.image;
+    });
+    out.instances.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& it = items[i];
+        if (i == 0 || items[i - 1].order != it.order || items[i - 1].mesh != it.mesh ||
+            items[i - 1].image != it.image) {
+            const Texture* tex = it.renderer->material.texture.Get();
+            InstanceGroup g;
+            g.first = static_cast<uint32_t>(i);
+            g.mesh = it.mesh;
+            g.image = it.image;
+            g.filter = tex ? tex->filterMode : FilterMode::Bilinear;
+            g.mipmaps = tex && tex->mipmaps;
+            g.shader = it.renderer->GetShader();
+            g.castsShadows = CastsShadows(*it.renderer);
+            out.groups.push_back(g);
+        }
+        ++out.groups.back().count;
+        std::memcpy(out.instances[i].model, it.renderer->Object().LocalToWorldMatrix().Data(),
+                    sizeof(float) * 16);
+        out.instances[i].color = it.renderer->material.color;
+    }
+}
+
+// An orthographic view along the light around the part of the view nearest the camera, snapped to
+// whole shadow-map texels so the shadows do not crawl as the camera moves.
+Matrix4x4 ShadowViewProj(const FrameView& view, Vector3 lightDir, const RenderSettings& settings) {
+    float radius = settings.shadowDistance * 0.5f;
+    Vector3 centre = view.position + view.forward * radius;
+    Quaternion facing = Quaternion::LookRotation(
+        lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
+    Matrix4x4 lightView = Matrix4x4::TRS({}, facing, Vector3::One()).Inverse();
+    Vector3 c = lightView.MultiplyPoint(centre);
+    float texel = 2 * radius / static_cast<float>(std::max(settings.shadowMapSize, 1));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters up to two radii towards the light still fall into the map.
+    Matrix4x4 proj = Matrix4x4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                             c.z - 3 * radius, c.z + radius);
+    return proj * lightView;
+}
+
+void BatchUi(const DrawQueue& q, FrameList& out) {
+    for (size_t i = 0; i < q.uiQuads.size(); ++i) {
+        const UiQuad& quad = q.uiQuads[i];
+        if (out.uiBatches.empty() || out.uiBatches.back().image != quad.image ||
+            !(out.uiBatches.back().clip == quad.clip))
+            out.uiBatches.push_back({static_cast<uint32_t>(i), 0, quad.image, quad.clip});
+        ++out.uiBatches.back().count;
+    }
+}
+
+}  // namespace
+
+RenderStats FrameList::Count() const {
+    RenderStats s;
+    if (hasView) {
+        if (camera.sky) ++s.drawCalls;
+        for (const InstanceGroup& g : groups) {
+            ++s.drawCalls;
+            s.instances += static_cast<int>(g.count);
+            if (shadows && g.castsShadows) {
+                ++s.drawCalls;
+                s.shadowCasters += static_cast<int>(g.count);
+            }
+        }
+        if (lineCount > 0) ++s.drawCalls;
+        if (ribbonsDrawn > 0) ++s.drawCalls;
+        if (billboardCount > 0) ++s.drawCalls;
+        s.billboards = billboardCount;
+    }
+    s.drawCalls += static_cast<int>(uiBatches.size());
+    s.uiQuads = uiQuadCount;
+    return s;
+}
+
+void BuildFrameList(Engine& engine, int width, int height, FrameList& out) {
+    out.width = width;
+    out.height = height;
+    out.instances.clear();
+    out.groups.clear();
+    out.uiBatches.clear();
+    out.ribbonsDrawn = 0;
+    const DrawQueue& queue = engine.Service<DrawQueue>();
+    out.queue = &queue;
+    out.billboardCount = static_cast<int>(queue.billboards.size());
+    out.lineCount = static_cast<int>(queue.lines.size());
+    out.uiQuadCount = static_cast<int>(queue.uiQuads.size());
+    BatchUi(queue, out);
+
+    Camera* cam = Camera::Main(engine);
+    out.hasView = cam != nullptr;
+    out.shadows = false;
+    if (!cam) return;
+    const SceneObject& co = cam->Object();
+    FrameView& v = out.camera;
+    v.view = cam->ViewMatrix();
+    v.projection = cam->ProjectionMatrix();
+    v.viewProj = v.projection * v.view;
+    v.position = co.Position();
+    v.right = co.Right();
+    v.up = co.Up();
+    v.forward = co.Forward();
+    v.background = cam->backgroundColor;
+    v.sky = cam->sky;
+
+    const RenderSettings& settings = engine.Service<RenderSettings>();
+    out.ambient = settings.ambientLight;
+    out.lightDirection = settings.defaultLightDirection.Normalized();
+    out.lightColor = {1, 0.97f, 0.92f, 1};
+    const auto& lights = Light::All(engine);
+    const Light* light = lights.empty() ? nullptr : lights.front();
+    if (light) {
+        out.lightDirection = light->Object().Forward();
+        out.lightColor = light->color * light->intensity;
+    }
+    out.skyTop = settings.skyTop;
+    out.skyHorizon = settings.skyHorizon;
+    out.skyGround = settings.skyGround;
+    out.fogStart = settings.fogStart;
+    out.fogEnd = settings.fogEnd;
+
+    CollectInstances(engine, out);
+    out.shadows =
+        light && light->shadows && settings.shadowMapSize > 0 &&
+        std::any_of(out.groups.begin(), out.groups.end(), [](const auto& g) { return g.castsShadows; });
+    if (out.shadows) {
+        out.shadowViewProj = ShadowViewProj(v, out.lightDirection, settings);
+        out.shadowMapSize = settings.shadowMapSize;
+        out.shadowStrength = settings.shadowStrength;
+    }
+
+    for (size_t k = 0; k < queue.ribbonStarts.size(); ++k) {
+        size_t begin = queue.ribbonStarts[k];
+        size_t end =
+            k + 1 < queue.ribbonStarts.size() ? queue.ribbonStarts[k + 1] : queue.ribbonPoints.size();
+        if (end <= queue.ribbonPoints.size() && end >= begin + 2) ++out.ribbonsDrawn;
+    }
+}
+
+}  // namespace Gv

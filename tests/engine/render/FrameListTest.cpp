@@ -1,0 +1,149 @@
+// The frame list built headless: what the null renderer counts is what a backend draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DrawQueue.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "support/TestEngine.h"
+
+namespace Gv::Tests {
+namespace {
+
+class FrameListTest : public ::testing::Test {
+protected:
+    FrameListTest() { renderer = &Renderer::Install(t.engine(), std::make_unique<NullRenderer>()); }
+
+    MeshRenderer* Add(const std::string& mesh, const std::string& shader = "Standard",
+                      std::shared_ptr<Texture> texture = nullptr) {
+        auto* r = t.Create(mesh)->AddComponent<MeshRenderer>();
+        r->SetMesh(mesh);
+        r->SetShader(shader);
+        if (texture) r->material.SetTexture(texture);
+        return r;
+    }
+    void AddCamera(bool sky = false) {
+        SceneObject* o = t.Create("Camera");
+        o->SetLocalPosition({0, 2, -10});
+        o->AddComponent<Camera>()->sky = sky;
+    }
+    static UiQuad Quad(const Image* image, Rect clip = {0, 0, 0, 0}) {
+        UiQuad q;
+        q.image = image;
+        q.clip = clip;
+        return q;
+    }
+
+    TestEngine t;
+    Renderer* renderer;
+};
+
+TEST_F(FrameListTest, GroupsSharedMeshesAndTexturesOpaqueFirstWithShadowCastersCounted) {
+    AddCamera(true);
+    t.Create("Sun")->AddComponent<Light>();
+    auto crate = Texture::Create(2, 2);
+    for (int i = 0; i < 30; ++i) Add("Capsule");                // enemies: one group
+    Add("Capsule")->castShadows = false;                        // same mesh, no shadow: its own group
+    for (int i = 0; i < 3; ++i) Add("Box", "Standard", crate);  // textured crates: one group
+    Add("Box");                                                 // untextured box: another
+    Add("Quad", "Sprites/Default");                             // transparent: last, casts nothing
+    Add("Sphere", "Unlit/Color");                               // unlit: casts nothing
+
+    t.Step();
+    const FrameList& f = renderer->LastFrame();
+    ASSERT_EQ(f.groups.size(), 6u);
+    EXPECT_TRUE(f.shadows);
+    EXPECT_TRUE(f.groups.back().shader->transparent);
+    struct Want {
+        std::string mesh;
+        bool textured, casts;
+        uint32_t count;
+    };
+    std::vector<Want> got;
+    uint32_t next = 0;
+    for (const InstanceGroup& g : f.groups) {
+        EXPECT_EQ(g.first, next) << "groups cover the instances in order";
+        next += g.count;
+        got.push_back({g.mesh->name, g.image != nullptr, g.castsShadows, g.count});
+    }
+    auto has = [&](const Want& w) {
+        return std::any_of(got.begin(), got.end(), [&](const Want& g) {
+            return g.mesh == w.mesh && g.textured == w.textured && g.casts == w.casts && g.count == w.count;
+        });
+    };
+    for (const Want& w :
+         {Want{"Capsule", false, true, 30}, Want{"Capsule", false, false, 1}, Want{"Box", true, true, 3},
+          Want{"Box", false, true, 1}, Want{"Sphere", false, false, 1}, Want{"Quad", false, false, 1}})
+        EXPECT_TRUE(has(w)) << w.mesh << " textured " << w.textured << " casts " << w.casts << " x"
+                            << w.count;
+    const RenderStats& s = renderer->Stats();
+    EXPECT_EQ(s.instances, 37);
+    EXPECT_EQ(s.shadowCasters, 34);
+    EXPECT_EQ(s.drawCalls, 6 + 3 + 1) << "groups, shadow passes of the casting groups, the sky";
+}
+
+TEST_F(FrameListTest, NoShadowsWithoutALightThatCastsThem) {
+    AddCamera();
+    Add("Box");
+    struct Case {
+        bool light, lightCasts;
+    } cases[] = {{false, false}, {true, false}};
+    for (const Case& c : cases) {
+        SceneObject* sun = nullptr;
+        if (c.light) (sun = t.Create("Sun"))->AddComponent<Light>()->shadows = c.lightCasts;
+        t.Step();
+        EXPECT_FALSE(renderer->LastFrame().shadows) << "light " << c.light;
+        EXPECT_EQ(renderer->Stats().drawCalls, 1);
+        if (sun) t.engine().DestroyImmediate(sun);
+    }
+}
+
+TEST_F(FrameListTest, UiQuadsBatchWhileImageAndClipStayTheSame) {
+    Image a(2, 2), b(2, 2);
+    DrawQueue& q = t.engine().Service<DrawQueue>();
+    Rect clip{0, 0, 10, 10};
+    // a a | b | b(clipped) b(clipped) | a | plain
+    for (const UiQuad& quad :
+         {Quad(&a), Quad(&a), Quad(&b), Quad(&b, clip), Quad(&b, clip), Quad(&a), Quad(nullptr)})
+        q.uiQuads.push_back(quad);
+    Add("Box");  // no camera: the scene is not drawn, the UI is
+
+    t.Step();
+    const FrameList& f = renderer->LastFrame();
+    EXPECT_FALSE(f.hasView);
+    ASSERT_EQ(f.uiBatches.size(), 5u);
+    uint32_t counts[] = {2, 1, 2, 1, 1};
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(f.uiBatches[i].count, counts[i]) << "batch " << i;
+    EXPECT_EQ(f.uiBatches[2].first, 3u);
+    EXPECT_EQ(renderer->Stats().drawCalls, 5);
+    EXPECT_EQ(renderer->Stats().uiQuads, 7);
+    EXPECT_EQ(renderer->Stats().instances, 0);
+    EXPECT_TRUE(q.uiQuads.empty()) << "the queue is cleared after the frame";
+}
+
+TEST_F(FrameListTest, EffectsCountOneCallPerKindAndSkipShortRibbons) {
+    AddCamera();
+    DrawQueue& q = t.engine().Service<DrawQueue>();
+    q.BeginRibbon();
+    q.ribbonPoints.push_back({});  // one point: not drawn
+    t.Step();
+    EXPECT_EQ(renderer->Stats().drawCalls, 0);
+
+    for (int i = 0; i < 5; ++i) q.billboards.push_back({});
+    q.BeginRibbon();
+    q.ribbonPoints.push_back({});
+    q.BeginRibbon();
+    q.ribbonPoints.push_back({{0, 0, 0}});
+    q.ribbonPoints.push_back({{1, 0, 0}});
+    q.lines.push_back({});
+    t.Step();
+    EXPECT_EQ(renderer->LastFrame().ribbonsDrawn, 1);
+    EXPECT_EQ(renderer->Stats().drawCalls, 3);
+    EXPECT_EQ(renderer->Stats().billboards, 5);
+}
+
+}  // namespace
+}  // namespace Gv::Tests
