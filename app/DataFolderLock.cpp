@@ -20,8 +20,9 @@ std::optional<DataFolderLock> DataFolderLock::Take(const std::filesystem::path& 
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int why = errno;
         ::close(fd);
-        error = why == EWOULDBLOCK ? "the data folder " + folder.string() + " is in use by another copy of the game"
-                                   : "cannot lock " + file.string() + ": " + std::strerror(why);
+        error = why == EWOULDBLOCK
+                    ? "the data folder " + folder.string() + " is in use by another copy of the game"
+                    : "cannot lock " + file.string() + ": " + std::strerror(why);
         return std::nullopt;
     }
     return DataFolderLock(fd);

@@ -12,7 +12,6 @@
 
 #include "GameProcess.h"
 
-
 namespace Gv::Tests {
 namespace {
 
@@ -53,13 +52,14 @@ TEST(DataFolderLock, AKilledGameDoesNotBlockTheNextStart) {
     std::string binary = GameBinary();
     std::string asan = "ASAN_OPTIONS=detect_leaks=0";
     std::string state = "XDG_STATE_HOME=" + dir.path();
-    std::vector<char*> argv = {binary.data(), const_cast<char*>("--headless"), const_cast<char*>("--data-dir"),
-                               data.data(), nullptr};
+    std::vector<char*> argv = {binary.data(), const_cast<char*>("--headless"),
+                               const_cast<char*>("--data-dir"), data.data(), nullptr};
     std::vector<char*> env = {asan.data(), state.data(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), env.data()), 0);
     // The game runs until killed; wait (up to a minute) for it to hold the folder.
-    for (int i = 0; i < 600 && !Locked(data); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 600 && !Locked(data); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(Locked(data)) << "the running game does not hold its data folder";
     EXPECT_EQ(Game(dir, "--headless --frames 5 --data-dir " + data).code, 1);
 

@@ -14,20 +14,22 @@ TEST(ScreenshotRun, TheSameCommandGivesTheSameImageEveryTime) {
     for (int run = 0; run < 2; ++run) {
         std::string n = std::to_string(run);
         // Frame 600: the bot has pressed PLAY and is firing in level 1.
-        GameRun r = Game(dir, "--screenshot " + dir.File(n + ".png") + " --frames 600 --seed 3 --autoplay "
-                                  "--mute-device --dump-layout " + dir.File(n + ".json") + " --data-dir " +
-                                  dir.File("data" + n));
+        GameRun r = Game(dir, "--screenshot " + dir.File(n + ".png") +
+                                  " --frames 600 --seed 3 --autoplay "
+                                  "--mute-device --dump-layout " +
+                                  dir.File(n + ".json") + " --data-dir " + dir.File("data" + n));
         ASSERT_EQ(r.code, 0) << r.err;
         std::string error;
         ASSERT_TRUE(LoadPng(dir.File(n + ".png"), shots[run], error)) << error;
         std::string layout = Slurp(dir.File(n + ".json"));
         EXPECT_NE(layout.find("\"CardM40\""), std::string::npos) << "run " << run << " is not in the level:\n"
-                                                                   << layout;
+                                                                 << layout;
     }
     ASSERT_EQ(shots[0].width, shots[1].width);
     ASSERT_EQ(shots[0].height, shots[1].height);
     size_t differing = 0;
-    for (size_t i = 0; i < shots[0].pixels.size(); ++i) differing += !(shots[0].pixels[i] == shots[1].pixels[i]);
+    for (size_t i = 0; i < shots[0].pixels.size(); ++i)
+        differing += !(shots[0].pixels[i] == shots[1].pixels[i]);
     EXPECT_EQ(differing, 0u);
 }
 
@@ -47,8 +49,8 @@ TEST(ScreenshotRun, MemoryStaysFlatOverThousandsOfFrames) {
     }
     RecordProperty("residentKb60", std::to_string(resident[0]));
     RecordProperty("residentKb2400", std::to_string(resident[1]));
-    EXPECT_LT(resident[1] - resident[0], 20 * 1024) << "60 frames: " << resident[0] << " KB, 2400 frames: "
-                                                    << resident[1] << " KB";
+    EXPECT_LT(resident[1] - resident[0], 20 * 1024)
+        << "60 frames: " << resident[0] << " KB, 2400 frames: " << resident[1] << " KB";
 }
 
 }  // namespace

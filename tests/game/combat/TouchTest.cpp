@@ -45,7 +45,8 @@ TEST(Touch, AFingerDragThroughSdlsQueueAimsTheRig) {
         if (type == SDL_MOUSEMOTION)
             e.motion.which = SDL_TOUCH_MOUSEID, e.motion.x = x, e.motion.y = y;
         else
-            e.button.which = SDL_TOUCH_MOUSEID, e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y;
+            e.button.which = SDL_TOUCH_MOUSEID, e.button.button = SDL_BUTTON_LEFT, e.button.x = x,
+            e.button.y = y;
         return e;
     };
     auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
