@@ -128,13 +128,8 @@ void AutoplayBot::Run(Engine&) {
         case Stage::Ended:
             if (stageFrames == ResultWaitFrames) {
                 bool won = result > 0;
-                if (!Click(won ? "ContinueButton" : "RestartButton")) {
-                    if (won) {
-                        App::SetCurrentLevelIndex(App::CurrentLevelIndex() + 1);
-                        App::SaveData();
-                    }
-                    App::ReloadGameScene();
-                }
+                // A won level has already moved the saved index on.
+                if (!Click(won ? "ContinueButton" : "RestartButton")) App::ReloadGameScene();
             }
             if (stageFrames > ResultWaitFrames + ClickHoldFrames && !Done()) {
                 stage = Stage::WaitingForMenu;
@@ -153,7 +148,7 @@ void AutoplayBot::StartLevel() {
     frameSeconds = worstFrame = 0;
     result = 0;
     // The same seed replays the same level, however long the boot and the load took.
-    engine.GetRandom().Seed(settings.seed + static_cast<uint64_t>(levelsPlayed));
+    engine.GetRandom().Seed(settings.seed, static_cast<uint64_t>(levelsPlayed));
     Level* level = FindGameManager(engine)->GetLevel();
     const auto& a = *level->CurrentArsenal();
     startAmounts[0] = a.AK47Amount();

@@ -7,10 +7,11 @@
 
 namespace Quillfern::Gravelin {
 
-void WeaponManager::Initialize(Gv::Camera* cam, Gv::VirtualCamera* sniperModeVCam) {
+void WeaponManager::Initialize(Gv::Camera* cam, VCamsManager* vCamsManager) {
     if (Weapon* w = ak47Weapon.Get()) w->Initialize(cam);
     if (Weapon* w = bazookaWeapon.Get()) w->Initialize(cam);
-    if (SniperWeapon* w = k40Weapon.Get()) w->Initialize(cam, sniperModeVCam);
+    if (SniperWeapon* w = k40Weapon.Get())
+        w->Initialize(cam, vCamsManager ? vCamsManager->SniperModeVCam() : nullptr);
     ActivateAk47Weapon();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/data/Reflection.h"
 #include "game/combat/Arsenal.h"
 #include "game/combat/SniperWeapon.h"
+#include "game/enemies/VCamsManager.h"
 
 namespace Quillfern::Gravelin {
 
@@ -25,9 +26,9 @@ public:
     /// The ammunition counted against; null until the game starts.
     Arsenal* GetArsenal() const { return arsenal.get(); }
 
-    /// Prepares the three weapons (the sniper rifle with the scope's virtual camera) and takes the
-    /// assault rifle in hand.
-    void Initialize(Gv::Camera* cam, Gv::VirtualCamera* sniperModeVCam);
+    /// Prepares the three weapons (the sniper rifle with the level's sniper-mode virtual camera) and
+    /// takes the assault rifle in hand.
+    void Initialize(Gv::Camera* cam, VCamsManager* vCamsManager);
     /// The level's current ammunition, shared with the level that owns it.
     void SetArsenal(std::shared_ptr<Arsenal> current) { arsenal = std::move(current); }
 

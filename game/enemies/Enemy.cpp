@@ -25,8 +25,14 @@ Gv::Color Enemy::BodyColor() const {
 }
 
 void Enemy::SetBodyColor(Gv::Color c) {
-    for (const auto& part : bodyParts)
-        if (part) part->material.color = c;
+    for (const BodyPart& part : bodyParts)
+        if (part.bodyColored && part.renderer) part.renderer->material.color = c;
+}
+
+void Enemy::SetGrey(float t) {
+    greyProgress = t;
+    for (const BodyPart& part : bodyParts)
+        if (part.renderer) part.renderer->material.color = Gv::Color::Lerp(part.greyFrom, DeadGrey, t);
 }
 
 void Enemy::Initialize() {
@@ -38,8 +44,10 @@ void Enemy::Initialize() {
     // A body paler than 0.2 flashes fully unsaturated rather than wrapping round.
     indicateColor = Gv::Color::HSVToRGB(h, std::max(s - 0.2f, 0.0f), v);
     bodyParts.clear();
-    for (Gv::MeshRenderer* r : Object().GetComponentsInChildren<Gv::MeshRenderer>(true))
-        if (r == skinnedMeshRenderer.Get() || r->material.color == defaultColor) bodyParts.emplace_back(r);
+    for (Gv::MeshRenderer* r : Object().GetComponentsInChildren<Gv::MeshRenderer>(true)) {
+        bool bodyColored = r == skinnedMeshRenderer.Get() || r->material.color == defaultColor;
+        bodyParts.push_back({r, r->material.color, r->material.color, bodyColored});
+    }
     if (animator) speedParameter = animator->ParameterId("Speed");
     if (flinchRoot) flinchRest = flinchRoot->LocalRotation();
     if (navMeshAgent) navMeshAgent->SetEnabled(true);
@@ -53,8 +61,10 @@ void Enemy::Resurrect() {
     if (animator) animator->SetEnabled(true);
     if (ragdoll) ragdoll->DisableRagdoll();
     SetLayers(Gv::Layers::Destructible);
+    SetBodyColliders(true);
     KillColorTweens();
-    SetBodyColor(defaultColor);
+    for (const BodyPart& part : bodyParts)
+        if (part.renderer) part.renderer->material.color = part.ownColor;
     StopFlinch();
 }
 
@@ -117,11 +127,15 @@ void Enemy::Die() {
     StopFlinch();
     if (ragdoll) ragdoll->EnableRagdoll();
     SetLayers(Gv::Layers::Trash);
+    SetBodyColliders(false);
     KillColorTweens();
+    for (BodyPart& part : bodyParts)
+        if (part.renderer) part.greyFrom = part.renderer->material.color;
+    greyProgress = 0;
     colorTweens[0] = Gv::TweenManager::Of(GetEngine())
                          .To(
-                             this, [](Enemy& e) { return e.BodyColor(); },
-                             [](Enemy& e, Gv::Color c) { e.SetBodyColor(c); }, DeadGrey, GreySeconds);
+                             this, [](Enemy& e) { return e.greyProgress; },
+                             [](Enemy& e, float t) { e.SetGrey(t); }, 1.0f, GreySeconds);
     StartRoutine(Co_PutAway());
     SoundRequests::Play(deathSoundName);
     OnDie.Invoke(this, Gv::EventArgs{});
@@ -143,6 +157,10 @@ Gv::Routine Enemy::Co_PutAway() {
 void Enemy::SetLayers(int layer) {
     Object().SetLayer(layer);
     for (Gv::SceneObject* child : Object().Children()) child->SetLayer(layer);
+}
+
+void Enemy::SetBodyColliders(bool on) {
+    for (Gv::Collider* c : Object().GetComponents<Gv::Collider>()) c->SetEnabled(on);
 }
 
 void Enemy::KillColorTweens() {

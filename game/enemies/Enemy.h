@@ -1,9 +1,10 @@
 #pragma once
 // An enemy: runs along the navigation mesh to the base. Reaching the base's trigger (tag "Finish")
 // switches it off and raises OnFinished; losing its health kills it: its ragdoll takes over, the body
-// turns grey, lies 5 s, sinks 3 s at 1 unit per second and goes back to the object pool, from which a
-// spawner may take it again (Resurrect). Hits flash the body paler, kick it back for a moment and
-// sound; a death has a sound of its own.
+// turns grey (every part of it), lies 5 s, sinks 3 s at 1 unit per second and goes back to the object
+// pool, from which a spawner may take it again (Resurrect). Hits flash the body paler, kick it back
+// for a moment and sound; a death has a sound of its own. A dead enemy's body capsule is switched
+// off, so the corpse no longer stops aiming rays and bullets; only its ragdoll's limbs can be struck.
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
     float maxHealth = 100;
     /// Damage done to the base on arrival.
     float damage = 20;
-    /// The body part whose colour is the enemy's; every part of that same colour flashes and greys with it.
+    /// The body part whose colour is the enemy's; every part of that same colour flashes with it.
     Gv::Handle<Gv::MeshRenderer> skinnedMeshRenderer;
     Gv::Handle<Gv::Animator> animator;
     Gv::Handle<Gv::NavMeshAgent> navMeshAgent;
@@ -93,7 +94,11 @@ private:
     void Die();
     Gv::Routine Co_PutAway();
     void SetBodyColor(Gv::Color c);
+    /// Every part `t` of the way from its colour at death to the dead grey.
+    void SetGrey(float t);
     void SetLayers(int layer);
+    /// The root's own colliders: the living body's capsule.
+    void SetBodyColliders(bool on);
     void KillColorTweens();
     void Flinch();
     void StopFlinch();
@@ -104,8 +109,16 @@ private:
     Gv::Color indicateColor;
     bool isInitialized = false;
 
+    struct BodyPart {
+        Gv::Handle<Gv::MeshRenderer> renderer;
+        Gv::Color ownColor;  // as first seen
+        Gv::Color greyFrom;  // at death
+        bool bodyColored;    // shares the body's colour, so it flashes
+    };
+
     int speedParameter = -1;
-    std::vector<Gv::Handle<Gv::MeshRenderer>> bodyParts;  // renderers that share the body's colour
+    std::vector<BodyPart> bodyParts;  // every renderer of the body
+    float greyProgress = 0;
     Gv::Tween colorTweens[2];
     Gv::Sequence flinch;
     Gv::Quaternion flinchRest;  // the flinch root's local rotation at the first Initialize

@@ -192,6 +192,8 @@ void App::SaveData() {
 void App::ReloadGameScene() {
     Gv::Engine& engine = *Ready().engine;
     Gv::TweenManager::Of(engine).KillAll(false);
+    // A time-scale tween killed halfway (the scope just lifted) must not slow the next attempt.
+    engine.GetTime().timeScale = 1;
     Gv::SceneLoader::Of(engine).LoadScene(GameplaySceneName);
 }
 

@@ -15,8 +15,8 @@ namespace Quillfern::FrameworkUI::HyperCasual {
 
 class UIManager;
 
-/// "LEVEL", two spaces and the saved level index + 1 (it keeps counting past the catalogue's end).
-std::string LevelTitleText();
+/// "LEVEL", two spaces and `levelIndex` + 1 (it keeps counting past the catalogue's end).
+std::string LevelTitleText(int levelIndex);
 
 /// A panel with a level title and one button; the common part of the three menu views.
 class UITitledPanelView : public UIPanelView {
@@ -32,6 +32,8 @@ protected:
     }
     /// What the view's button does.
     virtual void Click() = 0;
+    /// The level index the title names: the saved one.
+    virtual int TitleLevelIndex() const;
     void OnActivate() override;
     void OnDestroy() override;
 
@@ -72,12 +74,14 @@ public:
         ReflectTitled(t);
         t.Field("conffetiFX", &UILevelCompletedView::conffetiFX);
     }
-    /// Click sound, then the next level index is saved and the scene reloads.
+    /// Click sound, then the scene reloads on the next level (the game manager saved it at the win).
     void ClickContinueButtonHandler();
     Gv::ParticleSystem* ConffetiFX() const { return conffetiFX.Get(); }
 
 protected:
     void Click() override { ClickContinueButtonHandler(); }
+    /// The level just won, though the saved index has moved on to the next.
+    int TitleLevelIndex() const override;
     /// Also plays the confetti from its start.
     void OnActivate() override;
 

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattlefieldFixture.h"
@@ -145,6 +147,56 @@ TEST_F(EnemyTest, DeathGreysLiesFiveSecondsSinksThreeAndReturnsToThePool) {
     auto* pooled = e->GetComponent<Gv::PooledObject>();
     ASSERT_NE(pooled, nullptr);
     EXPECT_TRUE(pooled->inPool);
+}
+
+TEST_F(EnemyTest, EveryPartOfTheBodyGreysAndARespawnGivesEachItsOwnColourBack) {
+    Ground();
+    Enemy* e = SpawnEnemy("Brute", {0, 0, 0});
+    std::vector<std::pair<Gv::MeshRenderer*, Gv::Color>> parts;
+    for (Gv::MeshRenderer* r : e->Object().GetComponentsInChildren<Gv::MeshRenderer>(true))
+        parts.emplace_back(r, r->material.color);
+    ASSERT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const auto& p) {
+        return p.second != e->DefaultColor();
+    })) << "the brute has parts of other colours";
+    Hit(*e, 1000);
+    t.RunFor(0.55f, 0.05f);
+    for (const auto& [renderer, own] : parts) {
+        EXPECT_NEAR(renderer->material.color.r, 90 / 255.0f, 1e-3f) << renderer->Object().Name();
+        EXPECT_NEAR(renderer->material.color.b, 90 / 255.0f, 1e-3f) << renderer->Object().Name();
+    }
+    e->Resurrect();
+    for (const auto& [renderer, own] : parts)
+        EXPECT_EQ(renderer->material.color, own) << renderer->Object().Name();
+}
+
+TEST_F(EnemyTest, ACorpseNoLongerStopsAimOrBulletsMeantForTheEnemyBehindIt) {
+    Ground();
+    Enemy* corpse = SpawnEnemy("Runner", {0, 0, 5});
+    Enemy* behind = SpawnEnemy("Runner", {0, 0, 12});
+    t.Step(Dt, 5);
+    Hit(*corpse, 1000);
+    t.RunFor(1.5f, Dt);  // fallen, lying well below chest height
+
+    const Gv::Vector3 muzzle{0, 1.2f, 0};
+    Gv::RaycastHit aim;
+    ASSERT_TRUE(Gv::PhysicsWorld::Of(t.engine()).Raycast(muzzle, {0, 0, 1}, aim, 50));
+    ASSERT_TRUE(aim.collider);
+    EXPECT_EQ(FindDamageReceiver(*aim.collider.Get()), behind)
+        << "aim ray stopped at " << aim.collider->Object().Name();
+
+    auto projectile = t.resources().Load<Gv::TemplateAsset>("Prefabs/Projectiles/Bullet");
+    ASSERT_TRUE(projectile);
+    Gv::SceneObject* shot = Gv::ObjectPool::Of(t.engine()).Spawn(*projectile->Root(), muzzle, {});
+    auto* bullet = shot->GetComponent<Bullet>();
+    bullet->Damage = 30;
+    bullet->StartMove(nullptr, {0, 0, 1});
+    t.RunFor(1, Dt);
+    EXPECT_FLOAT_EQ(behind->Health(), 70);
+
+    corpse->Resurrect();
+    ASSERT_TRUE(Gv::PhysicsWorld::Of(t.engine()).Raycast(muzzle, {0, 0, 1}, aim, 50));
+    ASSERT_TRUE(aim.collider);
+    EXPECT_EQ(FindDamageReceiver(*aim.collider.Get()), corpse) << "alive again, it stands in the way";
 }
 
 TEST_F(EnemyTest, OnlyTheFinishTagEndsTheRun) {
