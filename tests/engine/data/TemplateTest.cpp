@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/FixedStep.h"
+
 #include "engine/core/Layers.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/pool/ObjectPool.h"
@@ -283,6 +285,19 @@ TEST_F(Templates, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_FLOAT_EQ(load->Progress(), 1.0f);
     EXPECT_EQ(t.scene().Name(), "Next");
     EXPECT_TRUE(t.scene().Find("Marker"));
+}
+
+TEST_F(Templates, FixedStepRunsWaitForTheBackgroundLoadInTheFrameThatPollsIt) {
+    dir.Write("Scenes/Next.json", R"({"objects":[{"name":"Marker","components":[{"type":"Mover"}]}]})");
+    SceneLoader loader(t.engine(), t.resources());
+    for (int run = 0; run < 3; ++run) {  // however long the worker takes, the same frame every time
+        FixedStepRun fixed(t.engine());
+        auto load = loader.LoadSceneAsync("Next");
+        fixed.Frame();  // polled at the end of this frame: the scene is built and switched in
+        EXPECT_TRUE(load->IsDone()) << "run " << run;
+        EXPECT_EQ(t.scene().Name(), "Next");
+        t.engine().SwitchSceneNow(std::make_unique<Scene>("Other", &t.engine()));
+    }
 }
 
 TEST_F(Templates, PoolReusesDespawnedCopies) {
