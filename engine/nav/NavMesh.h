@@ -73,6 +73,9 @@ public:
     bool HasPath(Vector3 from, Vector3 to, Vector3 halfExtents) const;
 
     const NavMeshStats& Stats() const { return stats; }
+    /// The Detour mesh (null while none is built), for measuring the library alone in benchmarks; not
+    /// for game code.
+    dtNavMesh* DetourNavMesh() const { return navMesh; }
     /// Number of agents currently in the crowd.
     int CrowdAgentCount() const;
 
