@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test tsan tidy bench build-release build-asan fuzz clean
+.PHONY: deps play test tsan tidy bench build-release build-asan fuzz install clean
 
 deps:
 	@scripts/install-deps
@@ -46,6 +46,12 @@ fuzz: deps
 	@set -e; for f in build/fuzz/fuzz/fuzz_*; do n=$$(basename $$f); echo "== $$n"; \
 	  mkdir -p build/fuzz-corpus/$$n; dict=; [ -f fuzz/$$n.dict ] && dict=-dict=fuzz/$$n.dict; \
 	  $$f -max_total_time=$${FUZZ_SECONDS:-60} $$dict build/fuzz-corpus/$$n fuzz/corpus/$$n assets; done
+
+# Installs the release build under PREFIX: bin/gravelin, share/gravelin/ (assets), a desktop entry
+# and an icon.
+PREFIX ?= /usr/local
+install: build-release
+	cmake --install build/release --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

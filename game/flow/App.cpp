@@ -12,6 +12,7 @@
 #include "engine/device/EncryptedPreferenceStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
+#include "game/screens/UISettingsView.h"
 #include "sdk/tools/Host.h"
 
 namespace Quillfern::Gravelin {
@@ -104,6 +105,7 @@ RunState& Ready() {
     });
 
     App::LoadData();
+    FrameworkUI::HyperCasual::UISettingsView::RestoreChosenLanguage(engine);
     return s;
 }
 

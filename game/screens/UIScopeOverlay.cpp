@@ -4,8 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "game/combat/SoundRequests.h"
+#include "game/audio/AudioManager.h"
 #include "game/combat/Weapon.h"
+#include "game/flow/App.h"
 
 namespace Quillfern::Gravelin {
 
@@ -28,7 +29,11 @@ void UIScopeOverlay::OnDeactivate() {
 void UIScopeOverlay::Weapon_OnStartAiming(Weapon* weapon) {
     if (!weapon || weapon->Name() != WeaponName::M40) return;
     Show(true);
-    SoundRequests::Play(slowMotionSoundName);
+    StopHum();
+    AudioManager* audio = App::AudioManager();
+    Gv::AudioSource* source = audio ? audio->PlayLoopAudioClip(slowMotionSoundName) : nullptr;
+    hum = source;
+    humClip = source ? source->clip.path : std::string();
 }
 
 void UIScopeOverlay::Weapon_OnEndAiming(Weapon* weapon) {
@@ -37,7 +42,14 @@ void UIScopeOverlay::Weapon_OnEndAiming(Weapon* weapon) {
 
 void UIScopeOverlay::Show(bool shown) {
     if (Gv::SceneObject* m = mask.Get()) m->SetActive(shown);
+    if (!shown) StopHum();
     Update();
+}
+
+void UIScopeOverlay::StopHum() {
+    Gv::AudioSource* source = hum.Get();
+    if (source && source->loop && source->clip.path == humClip) source->Stop();
+    hum.Reset();
 }
 
 void UIScopeOverlay::Update() {

@@ -1,9 +1,10 @@
 #pragma once
 // The sniper scope on screen: while the scope is up, a mask (black outside a circle, a thin
-// reticle at the centre of the view), a tint that deepens as the game slows, and a low sound as the
-// slow motion sets in. All of it goes the moment the scope comes down.
+// reticle at the centre of the view), a tint that deepens as the game slows, and a low looped hum
+// for the slow motion. All of it goes the moment the scope comes down.
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Handle.h"
 #include "engine/data/Reflection.h"
 #include "engine/ui/Image.h"
@@ -40,11 +41,14 @@ protected:
 
 private:
     void Show(bool shown);
+    void StopHum();
 
     Gv::Handle<Gv::SceneObject> mask;  // inactive in the data: shown only while the scope is up
     Gv::Handle<Gv::UI::Image> tint;    // under the mask; its alpha is set here
     float tintAlpha = 0.3f;
-    std::string slowMotionSoundName = "ScopeSlowMotion";
+    std::string slowMotionSoundName = "ScopeSlowMotion";  // looped by the audio manager while up
+    Gv::Handle<Gv::AudioSource> hum;                      // the ring source the hum plays on
+    std::string humClip;  // the clip it plays there, so a slot reused since is left alone
 };
 
 }  // namespace Quillfern::Gravelin

@@ -113,19 +113,45 @@ while :; do
 done
 changed "$out/menu.png" "$out/hud.png" || fail "the heads-up display looks like the main menu"
 
+# Whether the hit marker shows in a screenshot: its four ticks lie on the diagonals about the centre
+# of the view (34 reference pixels out along each axis), white on a hit, red on a kill.
+hit_marker_seen() {
+    o=$(px 34)
+    ticks=0
+    for corner in "-$o -$o" "$o -$o" "-$o $o" "$o $o"; do
+        set -- $corner
+        rgb=$(convert "$hit_shot" -crop "1x1+$(( WIDTH / 2 + $1 ))+$(( HEIGHT / 2 + $2 ))" -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+        set -- $rgb
+        if [ "$1" -gt 235 ] && [ "$2" -gt 235 ] && [ "$3" -gt 235 ]; then ticks=$((ticks + 1))
+        elif [ "$1" -gt 220 ] && [ "$2" -lt 110 ]; then ticks=$((ticks + 1)); fi
+    done
+    [ $ticks -ge 3 ]
+}
+
 # One drag from (x0, y) to (x1, y + dy) in 24 steps over 3 s, then the release. The rig turns with
 # the drag, carries on from where the last drag left it, and the rifle fires all the while. With
-# sweep_shot set, the window is saved there halfway through.
+# sweep_shot set, the window is saved there at the first step that shows the hit marker, or halfway
+# through when none does.
 sweep_shot=""
+hit_shot=""
 sweep() {
     xdotool mousemove --window "$wid" "$1" "$3"
     xdotool mousedown 1
     steps=24
     k=0
+    hit_shot=$work/step.png
     while [ $k -le $steps ]; do
         xdotool mousemove --window "$wid" $(( $1 + ($2 - $1) * k / steps )) $(( $3 + $4 * k / steps ))
         sleep 0.12
-        [ -n "$sweep_shot" ] && [ $k -eq $((steps / 2)) ] && shot "$sweep_shot"
+        if [ -n "$sweep_shot" ]; then
+            shot "$hit_shot"
+            [ $k -eq $((steps / 2)) ] && [ ! -f "$sweep_shot" ] && cp "$hit_shot" "$sweep_shot"
+            if hit_marker_seen; then
+                cp "$hit_shot" "$sweep_shot"
+                echo "the hit marker shows at step $k of a sweep"
+                sweep_shot=""
+            fi
+        fi
         k=$((k + 1))
     done
     xdotool mouseup 1
@@ -167,12 +193,15 @@ left=$(( WIDTH / 4 ))
 right=$(( WIDTH - WIDTH / 4 ))
 mid=$(( HEIGHT * 2 / 3 ))
 rise=-$(px 300)  # the first drag lifts the aim from the base wall to the enemies
+rifle_hit=0
 i=0
 until logged complete || logged fail; do
     i=$((i + 1)); [ $i -gt 40 ] && fail "level 1 did not end"
     alive
-    [ $i -eq 2 ] && sweep_shot=$out/rifle.png
+    # From the second sweep on, until a screenshot shows the rifle's hit marker.
+    [ $i -ge 2 ] && [ $rifle_hit -eq 0 ] && sweep_shot=$out/rifle.png
     sweep "$left" "$right" "$mid" "$rise"
+    [ $i -ge 2 ] && [ -z "$sweep_shot" ] && rifle_hit=1
     sweep_shot=""
     rise=0
     [ $i -eq 2 ] && ! logged complete && ! logged fail && weapons_tour

@@ -8,7 +8,7 @@
 #include "game/combat/PlayerManager.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
-#include "game/combat/SoundRequests.h"
+#include "game/audio/AudioManager.h"
 #include "game/screens/UIGameplayView.h"
 #include "game/screens/UIHitMarker.h"
 #include "game/screens/UIScopeOverlay.h"
@@ -146,20 +146,16 @@ TEST(UIGameplayView, SniperScopeEnlargesItsMarkerAndASwitchStartsTheNewOneAtRest
     h.Seconds(1);
 }
 
-// Sounds asked for while a test runs.
-struct Heard {
-    inline static std::vector<std::string> names;
-    SoundRequests::Player before = SoundRequests::GetPlayer();
-    Heard() {
-        names.clear();
-        SoundRequests::SetPlayer([](std::string_view n) { names.emplace_back(n); });
-    }
-    ~Heard() { SoundRequests::SetPlayer(before); }
-};
+// Whether the audio manager's ring plays the scope's hum.
+bool Humming() {
+    for (const auto& source : App::AudioManager()->Sources())
+        if (source && source->IsPlaying() && source->loop && source->clip.path == "Sounds/ScopeSlowMotion")
+            return true;
+    return false;
+}
 
 TEST(UIGameplayView, ScopeShowsItsMaskTintAndSoundOnlyWhileUp) {
     Hud h;
-    Heard heard;
     auto* scope = h.hud->Object().GetComponentInChildren<UIScopeOverlay>();
     ASSERT_NE(scope, nullptr);
     auto& input = h.engine().Service<Gv::InputQueue>();
@@ -170,12 +166,12 @@ TEST(UIGameplayView, ScopeShowsItsMaskTintAndSoundOnlyWhileUp) {
     input.Up({540, 1200});
     h.Seconds(0.5f);
 
+    EXPECT_FALSE(Humming());
     h.Tap(GameplayScene::Card(2));
-    heard.names.clear();
     input.Down({540, 1200});
     h.Frame();
     EXPECT_TRUE(scope->IsShown());
-    EXPECT_EQ(heard.names, std::vector<std::string>{"ScopeSlowMotion"});
+    EXPECT_TRUE(Humming());
     h.Seconds(2);
     EXPECT_NEAR(scope->Tint()->color.a, 0.3f, 0.01f) << "the full tint at the slowest";
     EXPECT_NEAR(h.MarkerAt().x, 0, 1) << "the marker sits in the reticle at the centre";
@@ -184,6 +180,7 @@ TEST(UIGameplayView, ScopeShowsItsMaskTintAndSoundOnlyWhileUp) {
     input.Up({540, 1200});
     h.Frame();
     EXPECT_FALSE(scope->IsShown()) << "gone with the scope";
+    EXPECT_FALSE(Humming());
     EXPECT_FALSE(scope->Tint()->Object().ActiveInHierarchy());
 }
 
