@@ -20,6 +20,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_option("--levels", o.levels, "With --autoplay: how many levels the bot plays")
         ->check(CLI::PositiveNumber);
     cli.add_flag("--hold-fire", o.holdFire, "With --autoplay: the bot does nothing, so the level is lost");
+    cli.add_flag("--stats", o.stats,
+                 "Show frame figures in the window's corner (F3 toggles them) and print them at exit: fps, "
+                 "mean and worst frame time, draw calls, physics and navigation time, live objects");
     uint64_t seed = 0;
     CLI::Option* seedOption = cli.add_option("--seed", seed, "Seed of the random numbers");
     auto checkScreenshot = [&] {

@@ -18,6 +18,7 @@ struct Options {
     int levels = 1;
     bool holdFire = false;
     std::optional<uint64_t> seed;
+    bool stats = false;  // frame-time figures in the window and at exit
 };
 
 /// Parses argv into `options`. Returns an exit code when the program should stop now: 0 after

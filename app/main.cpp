@@ -16,6 +16,7 @@
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/device/DeviceSettings.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -73,7 +74,9 @@ int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
          ++frame) {
         auto start = Clock::now();
         engine.Frame(1.0f / 60.0f);
-        if (bot) bot->RecordFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (bot) bot->RecordFrameTime(seconds);
+        engine.Get<Gv::FrameStats>()->Record(engine, seconds, seconds);
     }
     return bot && bot->Failed() ? 1 : 0;
 }
@@ -98,7 +101,8 @@ int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& 
     bool shot = !o.screenshot.empty();
     std::string error;
     engine.GetScreen().SetSize(window->PixelWidth(), window->PixelHeight());
-    Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>());
+    Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
+    Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>()).SetFrameStats(&frameStats);
     if (!LoadBootScene(engine)) return 1;
     if (!shot && !o.muteDevice) Gv::AudioSystem::For(engine).OpenSdlDevice();
     std::unique_ptr<Gv::App::AutoplayBot> bot;  // the bot can play in the window too
@@ -108,8 +112,15 @@ int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& 
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    auto frameStart = last;
+    double busySeconds = 0;  // of the frame before: work from its start to its swap
     for (int frame = 0;
          (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done() && !shot); ++frame) {
+        auto started = Clock::now();
+        if (frame > 0)
+            frameStats.Record(engine, std::chrono::duration<double>(started - frameStart).count(),
+                              busySeconds);
+        frameStart = started;
         if (!window->PollEvents(engine)) break;
         float dt = 1.0f / 60.0f;
         if (!shot) {  // real time, capped so a stall does not jump the game ahead
@@ -128,6 +139,7 @@ int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& 
             engine.GetLog().Info("screenshot written to " + o.screenshot);
         }
         window->Swap();
+        busySeconds = std::chrono::duration<double>(Clock::now() - started).count();
         int fps = engine.GetTime().targetFrameRate;
         if (!shot && fps > 0) {  // vsync may be off or faster than the target
             auto until =
@@ -159,8 +171,14 @@ int main(int argc, char** argv) {
     engine.AddService(std::make_unique<Gv::App::Options>(options));
     engine.Service<Gv::DeviceSettings>().dataDir = options.dataDir;
     Quillfern::Tools::Host::Bind(&engine);
+    engine.EmplaceService<Gv::FrameStats>().overlayVisible = options.stats;
 
     int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, window.get(), options);
+    if (options.stats) {
+        const Gv::FrameStats& stats = *engine.Get<Gv::FrameStats>();
+        std::cout << "frame stats, whole run: " << Gv::FrameStats::Describe(stats.Run()) << "\n"
+                  << "frame stats, last second: " << Gv::FrameStats::Describe(stats.LastSecond()) << "\n";
+    }
     engine.SendApplicationPause(true);  // leaving saves progress, as going to the background does
     Quillfern::Tools::Host::Bind(nullptr);
     return code;

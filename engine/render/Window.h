@@ -2,7 +2,8 @@
 // The SDL2 window with its OpenGL 3.3 core context (through libepoxy). It turns mouse press, move
 // and release into pointer events in screen pixels (origin bottom left), keeps the engine's screen
 // size equal to the window's pixel size, raises the application-pause hook on focus loss and
-// minimising (and its resume when focus comes back), and toggles fullscreen on F11.
+// minimising (and its resume when focus comes back), toggles fullscreen on F11 and the frame
+// overlay (FrameStats) on F3.
 // With `offscreen` it uses SDL's offscreen driver (EGL, no display needed).
 #include <memory>
 #include <string>

@@ -23,6 +23,7 @@ TEST(CommandLine, ExitCodesAndStreams) {
         {"--frames -3", 2, "", "--frames"},
         {"--screenshot x.png", 2, "", "needs --frames"},
         {"--headless --frames 30 --autoplay --mute-device --seed 7", 0, "", ""},
+        {"--headless --frames 30 --mute-device --stats", 0, "frame stats, whole run: fps ", ""},
     };
     for (const Case& c : cases) {
         TempDir dir;
