@@ -18,6 +18,12 @@ struct Options {
     int levels = 1;
     bool holdFire = false;
     std::optional<uint64_t> seed;
+    /// Window (or offscreen) size in pixels; 0 × 0 fits the window to the desktop, and a screenshot
+    /// is 540 × 960 then.
+    int width = 0;
+    int height = 0;
+    /// With --screenshot: a JSON file for where the buttons, cards, base bar and aim lie.
+    std::string layoutFile;
     bool stats = false;  // frame-time figures in the window and at exit
 };
 

@@ -7,6 +7,7 @@
 #include "game/flow/Loader.h"
 #include "game/combat/Bullet.h"
 #include "game/combat/InputManager.h"
+#include "game/combat/BlastShake.h"
 #include "game/combat/PlayerAnimator.h"
 #include "game/combat/PlayerInputHandler.h"
 #include "game/combat/PlayerManager.h"
@@ -20,6 +21,8 @@
 #include "game/enemies/VCamsManager.h"
 #include "game/screens/UIGameplayTutorial.h"
 #include "game/screens/UIGameplayView.h"
+#include "game/screens/UIHitMarker.h"
+#include "game/screens/UIScopeOverlay.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIMenuViews.h"
 #include "game/screens/UIParticleImage.h"
@@ -28,6 +31,26 @@
 #include "sdk/SdkTypes.h"
 
 namespace Quillfern::Gravelin {
+
+namespace {
+// The handlers the UI data may bind to buttons' clicks.
+void RegisterButtonHandlers() {
+    using FrameworkUI::UIButton;
+    using namespace FrameworkUI::HyperCasual;
+    UIButton::RegisterHandler<&UIManager::ShowSettings>("ShowSettings");
+    UIButton::RegisterHandler<&UIMainMenuView::ClickPlayGameButtonHandler>("ClickPlayGameButtonHandler");
+    UIButton::RegisterHandler<&UILevelCompletedView::ClickContinueButtonHandler>(
+        "ClickContinueButtonHandler");
+    UIButton::RegisterHandler<&UILevelFailedView::ClickRestartButtonHandler>("ClickRestartButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickSoundButtonHandler>("ClickSoundButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickLanguageButtonHandler>("ClickLanguageButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickTermsOfUseButtonHandler>("ClickTermsOfUseButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickPrivacyPolicyButtonHandler>(
+        "ClickPrivacyPolicyButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickHideSettingsButtonHandler>(
+        "ClickHideSettingsButtonHandler");
+}
+}  // namespace
 
 void RegisterGameTypes() {
     static bool done = false;
@@ -48,6 +71,7 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<PlayerManager>();
     Gv::TypeRegistry::Register<PlayerInputHandler>();
     Gv::TypeRegistry::Register<PlayerAnimator>();
+    Gv::TypeRegistry::Register<BlastShake>();
     Gv::TypeRegistry::Register<::Ragdoll>();
     Gv::TypeRegistry::Register<Enemy>();
     Gv::TypeRegistry::Register<EnemySpawner>();
@@ -64,6 +88,9 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UILevelFailedView>();
     Gv::TypeRegistry::Register<FrameworkUI::HyperCasual::UILevelCompletedView>();
     Gv::TypeRegistry::Register<UIGameplayView>();
+    Gv::TypeRegistry::Register<UIScopeOverlay>();
+    Gv::TypeRegistry::Register<UIHitMarker>();
+    RegisterButtonHandlers();
 }
 
 }  // namespace Quillfern::Gravelin

@@ -22,6 +22,11 @@ void Random::Seed(uint64_t seed) {
     s[3] = static_cast<uint32_t>(b >> 32);
 }
 
+void Random::Seed(uint64_t seed, uint64_t stream) {
+    uint64_t mixed = SplitMix(seed) ^ stream;
+    Seed(SplitMix(mixed));
+}
+
 uint32_t Random::NextUInt() {
     uint32_t result = Rotl(s[1] * 5, 7) * 9;
     uint32_t t = s[1] << 9;

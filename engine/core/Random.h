@@ -8,6 +8,9 @@ class Random {
 public:
     explicit Random(uint64_t seed = 0x9E3779B97F4A7C15ull) { Seed(seed); }
     void Seed(uint64_t seed);
+    /// Seeds stream `stream` of `seed` (an attempt, a round): the pair is mixed into one well-spread
+    /// value, so (seed, stream + 1) never replays (seed + 1, stream).
+    void Seed(uint64_t seed, uint64_t stream);
     /// Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     int Range(int minInclusive, int maxExclusive);
     /// Uniform float in [minInclusive, maxInclusive].

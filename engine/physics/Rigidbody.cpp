@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -37,6 +38,22 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (Live()) world->ApplyKinematic(*this);
 }
 
+void Rigidbody::SetSimulated(bool on) {
+    if (on == simulated) return;
+    simulated = on;
+    if (Live()) world->ApplySimulated(*this);
+}
+
+void Rigidbody::SetMaxSpeed(float metresPerSecond) {
+    maxSpeed = std::max(metresPerSecond, 0.0f);
+    if (btRigidBody* b = Live()) LimitSpeed(*b);
+}
+
+void Rigidbody::LimitSpeed(btRigidBody& b) const {
+    btScalar v2 = b.getLinearVelocity().length2();
+    if (v2 > maxSpeed * maxSpeed) b.setLinearVelocity(b.getLinearVelocity() * (maxSpeed / std::sqrt(v2)));
+}
+
 void Rigidbody::SetMass(float kg) {
     mass = kg;
     if (Live()) world->ApplyMass(*this);
@@ -66,6 +83,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
     }
     if (isKinematic) return;
     b->setLinearVelocity(ToBt(v));
+    LimitSpeed(*b);
     b->activate(true);
 }
 
@@ -112,6 +130,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
             b->applyCentralImpulse(f * std::max(mass, 1e-3f));
             break;
     }
+    LimitSpeed(*b);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
@@ -135,6 +154,7 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
             b->applyImpulse(f * std::max(mass, 1e-3f), arm);
             break;
     }
+    LimitSpeed(*b);
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {

@@ -91,7 +91,8 @@ void FrameStats::Record(Engine& engine, double frameSeconds, double busySeconds)
     runPhysics += s.physics;
     runNavigation += s.navigation;
     drawCalls = renderer ? renderer->Stats().drawCalls : 0;
-    liveObjects = static_cast<int>(engine.ActiveScene().ObjectCount() + engine.PersistentScene().ObjectCount());
+    liveObjects =
+        static_cast<int>(engine.ActiveScene().ObjectCount() + engine.PersistentScene().ObjectCount());
 
     sinceRefresh += frameSeconds;
     if (sinceRefresh >= 0.25) {

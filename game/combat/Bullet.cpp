@@ -17,9 +17,10 @@
 namespace Quillfern::Gravelin {
 
 namespace {
-constexpr float ImpactSeconds = 3;     // before the pool takes an impact effect back
-constexpr float ExplosionSeconds = 5;  // the same for a rocket's explosion
-constexpr int MaxPrewarmed = 128;      // per template: a tiny interval in the data must not flood the scene
+constexpr float ImpactSeconds = 3;        // before the pool takes an impact effect back
+constexpr float TargetImpactSeconds = 1;  // the same for the burst on a struck target
+constexpr float ExplosionSeconds = 5;     // the same for a rocket's explosion
+constexpr int MaxPrewarmed = 128;  // per template: a tiny interval in the data must not flood the scene
 
 bool IsTarget(const Gv::Collider& c) {
     const Gv::SceneObject& o = c.Object();
@@ -42,6 +43,8 @@ void Bullet::Prewarm(Gv::ObjectPool& pool, const Gv::SceneObject& projectile, fl
 void Bullet::PrewarmEffects(Gv::ObjectPool& pool, float interval) const {
     if (const Gv::ParticleSystem* impact = impactPrefab.Get())
         pool.Prewarm(impact->Object(), CopiesFor(ImpactSeconds, interval));
+    if (const Gv::ParticleSystem* burst = targetImpactPrefab.Get())
+        pool.Prewarm(burst->Object(), CopiesFor(TargetImpactSeconds, interval));
 }
 
 void RocketBullet::PrewarmEffects(Gv::ObjectPool& pool, float interval) const {
@@ -123,8 +126,13 @@ void Bullet::BulletHit(const Gv::RaycastHit& hit) {
         record.DamageAmount = Damage;
         record.Bullet = this;
         record.Hit = hit;
-        // A tagged collider without a receiver still gets its push below, and no impact effect.
-        if (ITakesDamage* receiver = FindDamageReceiver(*struck)) receiver->ApplyDirectDamage(record);
+        // A tagged collider without a receiver still gets its push below, and no effect.
+        if (ITakesDamage* receiver = FindDamageReceiver(*struck)) {
+            receiver->ApplyDirectDamage(record);
+            SpawnEffect(targetImpactPrefab.Get(), hit.point,
+                        Gv::Quaternion::FromToRotation(Gv::Vector3::Forward(), hit.normal),
+                        TargetImpactSeconds);
+        }
     } else {
         SpawnEffect(impactPrefab.Get(), hit.point,
                     Gv::Quaternion::FromToRotation(Gv::Vector3::Forward(), hit.normal), ImpactSeconds);

@@ -33,8 +33,8 @@ public:
     void StartMove(Weapon* firedBy, Gv::Vector3 direction);
     /// Stops the flight and gives the projectile back to the pool at once.
     void Kill();
-    /// The strike's effect: damage to the target's receiver, or an impact effect on scenery, and a
-    /// push of the body struck.
+    /// The strike's effect: damage to the target's receiver with a burst where it was struck, or an
+    /// impact effect on scenery, and a push of the body struck.
     virtual void BulletHit(const Gv::RaycastHit& hit);
 
     /// Fills the pool with copies of `projectile` (a template carrying a Bullet) and of its effects,
@@ -61,7 +61,8 @@ protected:
             .Field("physicImpulseMultiplier", &Bullet::physicImpulseMultiplier)
             .Field("impactPrefab", &Bullet::impactPrefab)
             .Field("trail", &Bullet::trail)
-            .Field("trailParticleSystem", &Bullet::trailParticleSystem);
+            .Field("trailParticleSystem", &Bullet::trailParticleSystem)
+            .Field("targetImpactPrefab", &Bullet::targetImpactPrefab);
     }
     /// Spawns an effect template from the pool, plays it and has the pool take it back later.
     void SpawnEffect(const Gv::ParticleSystem* effect, Gv::Vector3 position, Gv::Quaternion rotation,
@@ -74,6 +75,8 @@ protected:
     Gv::Handle<Gv::ParticleSystem> impactPrefab;         // template, shown where scenery is struck
     Gv::Handle<Gv::TrailRenderer> trail;                 // may be absent
     Gv::Handle<Gv::ParticleSystem> trailParticleSystem;  // may be absent
+    Gv::Handle<Gv::ParticleSystem>
+        targetImpactPrefab;  // template, shown where a receiver is struck; may be absent
     Gv::RoutineHandle moveCoroutine;
     Gv::Vector3 prevPosition;
     Gv::Handle<Weapon> weapon;
@@ -89,6 +92,8 @@ class RocketBullet : public Bullet {
     GRAVELIN_COMPONENT(RocketBullet)
 public:
     void BulletHit(const Gv::RaycastHit& hit) override;
+    /// Explosion radius, world units.
+    float DamageArea() const { return damageArea; }
 
     static void Reflect(Gv::TypeBuilder<RocketBullet>& t) {
         ReflectBullet(t);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -59,11 +60,20 @@ public:
 /// when there is none.
 ITakesDamage* FindDamageReceiver(const Gv::Collider& collider);
 
+/// A blast that went off: its centre (world) and radius.
+struct Blast {
+    Gv::Vector3 Position;
+    float Radius = 0;
+};
+
 /// Area damage with a linear fall-off, then explosion impulses.
 class Explosion {
 public:
     /// Upward lift every explosion of the game uses.
     static constexpr float UpwardModifier = 10;
+
+    /// Raised by every sweep once its pushes are done (the view's shake listens).
+    inline static Gv::Event<const Blast&> OnExploded;
 
     /// Damages every receiver with a collider in the sphere of `radius` (> 0) around `center` once, by
     /// |damage × (1 − d / radius)| for the distance d of its reference point; then pushes the body of

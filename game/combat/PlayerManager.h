@@ -23,11 +23,12 @@ public:
     Gv::SceneObject* CameraLookAt() const { return cameraLookAt.Get(); }
 
     /// Keeps the gameplay camera and prepares the weapons (assault rifle in hand, the sniper rifle
-    /// with the scope's virtual camera).
-    void Initialize(Gv::Camera* camera, Gv::VirtualCamera* sniperModeVCam);
+    /// with the level's sniper-mode virtual camera).
+    void Initialize(Gv::Camera* camera, VCamsManager* vCamsManager);
     /// From now on aiming and firing count against `startingArsenal` (the level's current one).
     void StartGame(std::shared_ptr<Arsenal> startingArsenal);
-    /// Victory: the soldier dances, the rig turns back to rest over 0.5 s, the weapons are hidden.
+    /// Victory: input stops (no more shots or turns), the soldier dances, the rig turns back to rest
+    /// over 0.5 s, the weapons are hidden.
     void Finished();
 
     static void Reflect(Gv::TypeBuilder<PlayerManager>& t) {

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
+#include "game/combat/SoundRequests.h"
 
 namespace Quillfern::Gravelin {
 
@@ -24,8 +25,14 @@ Gv::Color Enemy::BodyColor() const {
 }
 
 void Enemy::SetBodyColor(Gv::Color c) {
-    for (const auto& part : bodyParts)
-        if (part) part->material.color = c;
+    for (const BodyPart& part : bodyParts)
+        if (part.bodyColored && part.renderer) part.renderer->material.color = c;
+}
+
+void Enemy::SetGrey(float t) {
+    greyProgress = t;
+    for (const BodyPart& part : bodyParts)
+        if (part.renderer) part.renderer->material.color = Gv::Color::Lerp(part.greyFrom, DeadGrey, t);
 }
 
 void Enemy::Initialize() {
@@ -37,9 +44,12 @@ void Enemy::Initialize() {
     // A body paler than 0.2 flashes fully unsaturated rather than wrapping round.
     indicateColor = Gv::Color::HSVToRGB(h, std::max(s - 0.2f, 0.0f), v);
     bodyParts.clear();
-    for (Gv::MeshRenderer* r : Object().GetComponentsInChildren<Gv::MeshRenderer>(true))
-        if (r == skinnedMeshRenderer.Get() || r->material.color == defaultColor) bodyParts.emplace_back(r);
+    for (Gv::MeshRenderer* r : Object().GetComponentsInChildren<Gv::MeshRenderer>(true)) {
+        bool bodyColored = r == skinnedMeshRenderer.Get() || r->material.color == defaultColor;
+        bodyParts.push_back({r, r->material.color, r->material.color, bodyColored});
+    }
     if (animator) speedParameter = animator->ParameterId("Speed");
+    if (flinchRoot) flinchRest = flinchRoot->LocalRotation();
     if (navMeshAgent) navMeshAgent->SetEnabled(true);
     isInitialized = true;
 }
@@ -51,8 +61,11 @@ void Enemy::Resurrect() {
     if (animator) animator->SetEnabled(true);
     if (ragdoll) ragdoll->DisableRagdoll();
     SetLayers(Gv::Layers::Destructible);
+    SetBodyColliders(true);
     KillColorTweens();
-    SetBodyColor(defaultColor);
+    for (const BodyPart& part : bodyParts)
+        if (part.renderer) part.renderer->material.color = part.ownColor;
+    StopFlinch();
 }
 
 void Enemy::SetTarget(const Gv::SceneObject& target) {
@@ -84,20 +97,48 @@ void Enemy::TakeDamage(float amount) {
     colorTweens[0] = tweens.To(this, get, set, indicateColor, FlashSeconds);
     colorTweens[1] = tweens.To(this, get, set, defaultColor, FlashSeconds);
     colorTweens[1].SetDelay(FlashSeconds);
+    Flinch();
+    SoundRequests::Play(hitSoundName);
+    OnHit.Invoke(this, Gv::EventArgs{});
+}
+
+void Enemy::Flinch() {
+    Gv::SceneObject* part = flinchRoot.Get();
+    if (!part) return;
+    StopFlinch();
+    auto& tweens = Gv::TweenManager::Of(GetEngine());
+    // Tilting back about the body's own X axis leans it away from the way it runs.
+    const Gv::Vector3 rest = flinchRest.EulerAngles();
+    flinch = tweens.NewSequence();
+    flinch.Append(tweens.LocalRotate(part, rest + Gv::Vector3{-FlinchDegrees, 0, 0}, FlinchOutSeconds))
+        .Append(tweens.LocalRotate(part, rest, FlinchBackSeconds));
+}
+
+void Enemy::StopFlinch() {
+    flinch.Kill();
+    flinch = {};
+    if (Gv::SceneObject* part = flinchRoot.Get()) part->SetLocalRotation(flinchRest);
 }
 
 void Enemy::Die() {
     isDie = true;
+    Gv::Vector3 running = navMeshAgent ? navMeshAgent->Velocity() : Gv::Vector3{};
     if (navMeshAgent) navMeshAgent->SetEnabled(false);
     if (animator) animator->SetEnabled(false);
-    if (ragdoll) ragdoll->EnableRagdoll();
+    StopFlinch();
+    if (ragdoll) ragdoll->EnableRagdoll(running);  // the body falls on at the speed it ran
     SetLayers(Gv::Layers::Trash);
+    SetBodyColliders(false);
     KillColorTweens();
+    for (BodyPart& part : bodyParts)
+        if (part.renderer) part.greyFrom = part.renderer->material.color;
+    greyProgress = 0;
     colorTweens[0] = Gv::TweenManager::Of(GetEngine())
                          .To(
-                             this, [](Enemy& e) { return e.BodyColor(); },
-                             [](Enemy& e, Gv::Color c) { e.SetBodyColor(c); }, DeadGrey, GreySeconds);
+                             this, [](Enemy& e) { return e.greyProgress; },
+                             [](Enemy& e, float t) { e.SetGrey(t); }, 1.0f, GreySeconds);
     StartRoutine(Co_PutAway());
+    SoundRequests::Play(deathSoundName);
     OnDie.Invoke(this, Gv::EventArgs{});
 }
 
@@ -117,6 +158,10 @@ Gv::Routine Enemy::Co_PutAway() {
 void Enemy::SetLayers(int layer) {
     Object().SetLayer(layer);
     for (Gv::SceneObject* child : Object().Children()) child->SetLayer(layer);
+}
+
+void Enemy::SetBodyColliders(bool on) {
+    for (Gv::Collider* c : Object().GetComponents<Gv::Collider>()) c->SetEnabled(on);
 }
 
 void Enemy::KillColorTweens() {

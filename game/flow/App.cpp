@@ -12,6 +12,7 @@
 #include "engine/device/EncryptedPreferenceStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
+#include "game/screens/UISettingsView.h"
 #include "sdk/tools/Host.h"
 
 namespace Quillfern::Gravelin {
@@ -104,6 +105,7 @@ RunState& Ready() {
     });
 
     App::LoadData();
+    FrameworkUI::HyperCasual::UISettingsView::RestoreChosenLanguage(engine);
     return s;
 }
 
@@ -185,13 +187,21 @@ void App::LoadData() {
 
 void App::SaveData() {
     RunState& s = Ready();
-    if (!Store().SetString(RecordKey, s.record.ToJson()))
-        s.engine->GetLog().Warning("Saved record: could not be written; progress of this run is not saved");
+    Gv::Log& log = s.engine->GetLog();
+    // The two lines bracket the write, so a run that stops between them is known to have stopped
+    // inside a save.
+    log.Info("Saving progress: level " + std::to_string(s.record.CurrentLevel() + 1));
+    if (Store().SetString(RecordKey, s.record.ToJson()))
+        log.Info("Progress saved");
+    else
+        log.Warning("Saved record: could not be written; progress of this run is not saved");
 }
 
 void App::ReloadGameScene() {
     Gv::Engine& engine = *Ready().engine;
     Gv::TweenManager::Of(engine).KillAll(false);
+    // A time-scale tween killed halfway (the scope just lifted) must not slow the next attempt.
+    engine.GetTime().timeScale = 1;
     Gv::SceneLoader::Of(engine).LoadScene(GameplaySceneName);
 }
 

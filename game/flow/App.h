@@ -50,8 +50,8 @@ public:
     static void LoadData();
     /// Writes the record under RecordKey.
     static void SaveData();
-    /// Kills every running tween without completing it, then loads the gameplay scene, replacing
-    /// the current one at the end of the frame.
+    /// Kills every running tween without completing it, sets the time scale back to 1, then loads
+    /// the gameplay scene, replacing the current one at the end of the frame.
     static void ReloadGameScene();
     static std::string GetGameplaySceneName() { return GameplaySceneName; }
 

@@ -22,6 +22,7 @@ void GameManager::OnFirstRun() {
 
     if (Gravelin::Level* placed = level.Get()) engine.Destroy(&placed->Object());
     level.Reset();
+    levelIndex = App::CurrentLevelIndex();
     const LevelData& data = App::CurrentLevelData();
     Gv::SceneObject* prefab = data.Prefab ? data.Prefab->Root() : nullptr;
     if (!prefab) {
@@ -58,17 +59,20 @@ void GameManager::Level_OnBaseDamage(Gv::Sender, const BaseDamageEventArgs& args
 
 void GameManager::Level_OnStarted(Gv::Sender, const Gv::EventArgs&) {
     OnLevelStarted.Invoke(this, Gv::EventArgs{});
-    Tools::AnalyticsWrapper::StartLevel(App::CurrentLevelIndex() + 1);
+    Tools::AnalyticsWrapper::StartLevel(levelIndex + 1);
 }
 
 void GameManager::Level_OnCompleted(Gv::Sender, const Gv::EventArgs&) {
     OnLevelCompleted.Invoke(this, Gv::EventArgs{});
-    Tools::AnalyticsWrapper::CompleteLevel(App::CurrentLevelIndex() + 1);
+    Tools::AnalyticsWrapper::CompleteLevel(levelIndex + 1);
+    // The win is kept even if the game ends on the completed screen; continue only reloads.
+    App::SetCurrentLevelIndex(levelIndex + 1);
+    App::SaveData();
 }
 
 void GameManager::Level_OnFailed(Gv::Sender, const Gv::EventArgs&) {
     OnLevelFailed.Invoke(this, Gv::EventArgs{});
-    Tools::AnalyticsWrapper::FailLevel(App::CurrentLevelIndex() + 1);
+    Tools::AnalyticsWrapper::FailLevel(levelIndex + 1);
 }
 
 void GameManager::Level_OnIntroCompleted(Gv::Sender, const Gv::EventArgs&) {

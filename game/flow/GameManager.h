@@ -1,7 +1,8 @@
 #pragma once
 // The one controlling component of the gameplay scene: instantiates the current level, initialises
 // it, starts the music and relays the level's events as static events (sender: this manager) for the
-// screens, sending start, fail and complete to analytics too. Pausing the application saves progress.
+// screens, sending start, fail and complete to analytics too. A won level advances and saves the
+// level index at once, so quitting on the completed screen keeps the win. Pausing saves progress.
 #include "engine/core/Event.h"
 #include "engine/data/Reflection.h"
 #include "game/flow/Level.h"
@@ -24,6 +25,8 @@ public:
 
     /// The level being played.
     Gravelin::Level* GetLevel() const { return level.Get(); }
+    /// The saved level index this attempt plays (App's index moves on once the level is won).
+    int LevelIndex() const { return levelIndex; }
     /// Starts the level (the main menu's play button).
     void StartGame();
 
@@ -38,6 +41,8 @@ private:
     void Level_OnCompleted(Gv::Sender sender, const Gv::EventArgs& args);
     void Level_OnFailed(Gv::Sender sender, const Gv::EventArgs& args);
     void Level_OnIntroCompleted(Gv::Sender sender, const Gv::EventArgs& args);
+
+    int levelIndex = 0;
 };
 
 }  // namespace Quillfern::Gravelin

@@ -13,6 +13,18 @@
 
 namespace Quillfern::Gravelin {
 
+namespace {
+// The enemy behind an event's sender, found among the scene's enemies (arrived ones are switched
+// off); null when the sender is something else. The sender is never read through unchecked.
+const Enemy* EnemyOf(const Gv::Scene& scene, Gv::Sender sender) {
+    if (!sender) return nullptr;
+    for (Gv::SceneObject* root : scene.RootObjects())
+        for (Enemy* e : root->GetComponentsInChildren<Enemy>(true))
+            if (static_cast<const void*>(e) == sender) return e;
+    return nullptr;
+}
+}  // namespace
+
 void Level::OnActivate() {
     Enemy::OnFinished.Subscribe<&Level::Enemy_OnFinished>(this);
     Enemy::OnDie.Subscribe<&Level::Enemy_OnDie>(this);
@@ -31,7 +43,7 @@ void Level::Initialize() {
     currentArsenal = std::make_shared<Arsenal>(startingArsenal);
     PlayerManager* rig = player.Get();
     if (VCamsManager* cams = vCamsManager.Get(); cams && rig) cams->PlaceGameCompletedVCam(rig->Object());
-    if (rig) rig->Initialize(gameplayCamera.Get(), vCamsManager ? vCamsManager->SniperModeVCam() : nullptr);
+    if (rig) rig->Initialize(gameplayCamera.Get(), vCamsManager.Get());
 }
 
 void Level::StartGame() {
@@ -57,9 +69,11 @@ void Level::StartSpawners() {
 }
 
 void Level::Enemy_OnFinished(Gv::Sender sender, const Gv::EventArgs&) {
-    const auto* enemy = static_cast<const Enemy*>(sender);
+    const Enemy* enemy = EnemyOf(GetEngine().ActiveScene(), sender);
     if (!enemy) {
-        GetEngine().GetLog().Error("an arrival at the base was raised without an enemy");
+        GetEngine().GetLog().Error(
+            "Level '" + Object().Name() +
+            "': an arrival at the base was raised by a sender that is not an enemy; ignored");
         return;
     }
     float d = enemy->Damage();

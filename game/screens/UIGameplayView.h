@@ -34,7 +34,8 @@ public:
 
     static void Reflect(Gv::TypeBuilder<UIGameplayView>& t) {
         t.Field("baseDamageFill", &UIGameplayView::baseDamageFill)
-            .Field("weaponCardsRoot", &UIGameplayView::weaponCardsRoot);
+            .Field("weaponCardsRoot", &UIGameplayView::weaponCardsRoot)
+            .Field("hitMarker", &UIGameplayView::hitMarker);
     }
 
     /// The panel's steps, then takes the screen's manager as the game's UIManager.
@@ -52,11 +53,12 @@ public:
     void Weapon_OnEndAiming(Weapon* weapon);
     void Arsenal_OnAmountHasChanged(Gv::Sender sender, const AmountHasChangedEventArgs& e);
 
-    /// The cards in the order assault rifle, bazooka, sniper rifle (empty until first shown).
+    /// The cards in the weapon table's order (empty until first shown).
     const std::vector<Gv::Handle<UIWeaponCard>>& Cards() const { return cards; }
     /// The marker of the weapon in hand, or null.
     Gv::UI::Image* CurrentAim() const { return currentAim.Get(); }
     Gv::UI::Image* BaseDamageFill() const { return baseDamageFill.Get(); }
+    Gv::UI::RectTransform* HitMarker() const { return hitMarker.Get(); }
 
 protected:
     void OnActivate() override;
@@ -70,6 +72,7 @@ private:
     Gv::Handle<FrameworkUI::HyperCasual::UIManager> uiManager;
     Gv::Handle<Gv::UI::Image> baseDamageFill;
     Gv::Handle<Gv::UI::RectTransform> weaponCardsRoot;
+    Gv::Handle<Gv::UI::RectTransform> hitMarker;  // may be absent; kept over the aim marker
     std::shared_ptr<Arsenal> arsenal;
     Gv::Handle<Gv::UI::Image> currentAim;
     std::vector<Gv::Handle<UIWeaponCard>> cards;

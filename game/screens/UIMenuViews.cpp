@@ -17,33 +17,36 @@ void PlayClick() {
 }
 }  // namespace
 
-std::string LevelTitleText() {
-    return std::string("LEVEL ") + " " + std::to_string(App::CurrentLevelIndex() + 1);
+std::string LevelTitleText(int levelIndex) {
+    return std::string("LEVEL ") + " " + std::to_string(levelIndex + 1);
 }
 
 void UITitledPanelView::Initialize(UIBaseCanvas* uiCanvas) {
     UIPanelView::Initialize(uiCanvas);
     uiManager = dynamic_cast<UIManager*>(BaseManager());
-    if (button) button->onClick.Subscribe<&UITitledPanelView::ButtonClicked>(this);
 }
 
-void UITitledPanelView::OnDestroy() {
-    if (button) button->onClick.Unsubscribe<&UITitledPanelView::ButtonClicked>(this);
+int UITitledPanelView::TitleLevelIndex() const {
+    return App::CurrentLevelIndex();
 }
 
 void UITitledPanelView::OnActivate() {
-    if (levelTitle) levelTitle->SetText(LevelTitleText());
+    if (levelTitle) levelTitle->SetText(LevelTitleText(TitleLevelIndex()));
 }
 
 void UIMainMenuView::ClickPlayGameButtonHandler() {
-    if (uiManager && uiManager->GameManager())
-        if (Gravelin::Level* level = uiManager->GameManager()->GetLevel()) level->StartGame();
+    if (uiManager && uiManager->GameManager()) uiManager->GameManager()->StartGame();
     PlayClick();
 }
 
 void UILevelFailedView::ClickRestartButtonHandler() {
     PlayClick();
     App::ReloadGameScene();
+}
+
+int UILevelCompletedView::TitleLevelIndex() const {
+    Gravelin::GameManager* gm = uiManager ? uiManager->GameManager() : nullptr;
+    return gm ? gm->LevelIndex() : App::CurrentLevelIndex();
 }
 
 void UILevelCompletedView::OnActivate() {
@@ -56,7 +59,6 @@ void UILevelCompletedView::OnActivate() {
 
 void UILevelCompletedView::ClickContinueButtonHandler() {
     PlayClick();
-    App::SetCurrentLevelIndex(App::CurrentLevelIndex() + 1);
     App::SaveData();
     App::ReloadGameScene();
 }

@@ -2,6 +2,8 @@
 # Plays level 1 of the game in a window under its own Xvfb display, with the mouse through xdotool:
 # waits for the main menu, presses play, drags through the tutorial, sweeps the rifle across the
 # enemies' lanes until the level is won or lost, and saves menu.png, hud.png and result.png in OUT.
+# On the way it saves rifle.png (mid-sweep, firing), scope.png (the sniper's scope up) and
+# blast.png (a rocket's blast) there too.
 #   play_level.sh GAME OUT
 # With E2E_FRAMES=DIR set it also saves a screenshot after every pair of sweeps there.
 # Exits 77 (skipped) when Xvfb is not installed; Xvfb and the game are always stopped.
@@ -13,7 +15,7 @@ for tool in xdpyinfo xdotool xwd convert compare; do
     command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 mkdir -p "$out" || exit 1
-rm -f "$out/menu.png" "$out/hud.png" "$out/result.png"
+rm -f "$out/menu.png" "$out/hud.png" "$out/result.png" "$out/rifle.png" "$out/scope.png" "$out/blast.png"
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -111,32 +113,98 @@ while :; do
 done
 changed "$out/menu.png" "$out/hud.png" || fail "the heads-up display looks like the main menu"
 
+# Whether the hit marker shows in a screenshot: its four ticks lie on the diagonals about the centre
+# of the view (34 reference pixels out along each axis), white on a hit, red on a kill.
+hit_marker_seen() {
+    o=$(px 34)
+    ticks=0
+    for corner in "-$o -$o" "$o -$o" "-$o $o" "$o $o"; do
+        set -- $corner
+        rgb=$(convert "$hit_shot" -crop "1x1+$(( WIDTH / 2 + $1 ))+$(( HEIGHT / 2 + $2 ))" -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+        set -- $rgb
+        if [ "$1" -gt 235 ] && [ "$2" -gt 235 ] && [ "$3" -gt 235 ]; then ticks=$((ticks + 1))
+        elif [ "$1" -gt 220 ] && [ "$2" -lt 110 ]; then ticks=$((ticks + 1)); fi
+    done
+    [ $ticks -ge 3 ]
+}
+
 # One drag from (x0, y) to (x1, y + dy) in 24 steps over 3 s, then the release. The rig turns with
-# the drag, carries on from where the last drag left it, and the rifle fires all the while.
+# the drag, carries on from where the last drag left it, and the rifle fires all the while. With
+# sweep_shot set, the window is saved there at the first step that shows the hit marker, or halfway
+# through when none does.
+sweep_shot=""
+hit_shot=""
 sweep() {
     xdotool mousemove --window "$wid" "$1" "$3"
     xdotool mousedown 1
     steps=24
     k=0
+    hit_shot=$work/step.png
     while [ $k -le $steps ]; do
         xdotool mousemove --window "$wid" $(( $1 + ($2 - $1) * k / steps )) $(( $3 + $4 * k / steps ))
         sleep 0.12
+        if [ -n "$sweep_shot" ]; then
+            shot "$hit_shot"
+            [ $k -eq $((steps / 2)) ] && [ ! -f "$sweep_shot" ] && cp "$hit_shot" "$sweep_shot"
+            if hit_marker_seen; then
+                cp "$hit_shot" "$sweep_shot"
+                echo "the hit marker shows at step $k of a sweep"
+                sweep_shot=""
+            fi
+        fi
         k=$((k + 1))
     done
     xdotool mouseup 1
     sleep 0.2
 }
 
+# The weapon cards sit 230 up from the bottom, 280 apart about the centre: 1 rifle, 2 bazooka, 3 sniper.
+card() { click "$(centre_x $(( ($1 - 2) * 280 )))" $(( HEIGHT - $(px 230) )); sleep 0.4; }
+# The sniper's scope held up, then one rocket: the window as its blast is biggest.
+weapons_tour() {
+    card 3
+    xdotool mousemove --window "$wid" $(( WIDTH / 2 )) "$mid"
+    xdotool mousedown 1
+    sleep 1.2  # the view blends in and the game slows
+    shot "$out/scope.png"
+    xdotool mouseup 1
+    sleep 0.6
+    card 2
+    # A short drag down lowers the aim onto the near lane; the rocket goes on the release.
+    xdotool mousemove --window "$wid" $(( WIDTH / 2 )) "$mid"
+    xdotool mousedown 1
+    for step in 1 2 3 4 5 6; do xdotool mousemove --window "$wid" $(( WIDTH / 2 )) $(( mid + step * $(px 30) )); sleep 0.05; done
+    xdotool mouseup 1
+    # The flash and the fireball change the picture most from one moment to the next.
+    shot "$work/before.png"
+    most=0
+    for t in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
+        sleep 0.1
+        shot "$work/blast.png"
+        d=$(differing "$work/before.png" "$work/blast.png")
+        [ "$d" -gt "$most" ] && most=$d && cp "$work/blast.png" "$out/blast.png"
+        cp "$work/blast.png" "$work/before.png"
+    done
+    [ -f "$out/blast.png" ] || fail "the rocket changed nothing on screen"
+    card 1
+}
+
 left=$(( WIDTH / 4 ))
 right=$(( WIDTH - WIDTH / 4 ))
 mid=$(( HEIGHT * 2 / 3 ))
 rise=-$(px 300)  # the first drag lifts the aim from the base wall to the enemies
+rifle_hit=0
 i=0
 until logged complete || logged fail; do
     i=$((i + 1)); [ $i -gt 40 ] && fail "level 1 did not end"
     alive
+    # From the second sweep on, until a screenshot shows the rifle's hit marker.
+    [ $i -ge 2 ] && [ $rifle_hit -eq 0 ] && sweep_shot=$out/rifle.png
     sweep "$left" "$right" "$mid" "$rise"
+    [ $i -ge 2 ] && [ -z "$sweep_shot" ] && rifle_hit=1
+    sweep_shot=""
     rise=0
+    [ $i -eq 2 ] && ! logged complete && ! logged fail && weapons_tour
     logged complete || logged fail || sweep "$right" "$left" "$mid" 0
     [ -n "${E2E_FRAMES:-}" ] && shot "$E2E_FRAMES/sweep$i.png"  # to watch the play afterwards
 done

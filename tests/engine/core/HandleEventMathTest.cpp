@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -155,6 +158,24 @@ TEST(RandomNumbers, StayInRangeAndRepeatForASeed) {
         b.Range(-0.5f, 0.5f);
     }
     EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+// Runs seeded by (seed, attempt): no pair of a grid of neighbours starts the same sequence, as
+// seed N's second attempt would replay seed N+1's first if the two were added.
+TEST(RandomNumbers, SeedAndStreamPairsStartSequencesOfTheirOwn) {
+    std::set<std::pair<uint32_t, uint32_t>> starts;
+    for (uint64_t seed = 0; seed < 40; ++seed)
+        for (uint64_t attempt = 0; attempt < 10; ++attempt) {
+            Random r;
+            r.Seed(seed, attempt);
+            uint32_t first = r.NextUInt();
+            EXPECT_TRUE(starts.insert({first, r.NextUInt()}).second)
+                << "seed " << seed << " attempt " << attempt;
+        }
+    Random a, b;
+    a.Seed(7, 3);
+    b.Seed(7, 3);
+    EXPECT_EQ(a.NextUInt(), b.NextUInt());
 }
 
 TEST(Calendar, DateTimesRoundTripThroughUnixTime) {

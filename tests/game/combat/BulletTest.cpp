@@ -108,7 +108,8 @@ TEST(Bullet, NothingUnderTheViewAimsAtTheFarPointThroughTheFiftyUnitAimPoint) {
 
 TEST(Bullet, StrikeOnATargetDamagesItsReceiverOnceAndPushesTheBody) {
     ShotFixture f;
-    Target* enemy = f.Enemy(f.CameraPosition() + f.CameraForward() * 15 - Gv::Vector3{0, 1, 0});
+    const Gv::Vector3 boxAt = f.CameraPosition() + f.CameraForward() * 15;
+    Target* enemy = f.Enemy(boxAt - Gv::Vector3{0, 1, 0});
     Weapon* rifle = f.weapons->AK47();
     Bullet* b = f.Fire(rifle);
     ASSERT_NE(b, nullptr);
@@ -119,6 +120,13 @@ TEST(Bullet, StrikeOnATargetDamagesItsReceiverOnceAndPushesTheBody) {
     EXPECT_EQ(f.Live("BulletImpact"), nullptr);
     auto* body = enemy->Object().Find("Body")->GetComponent<Gv::Rigidbody>();
     EXPECT_GT(Gv::Vector3::Dot(body->Velocity(), b->Object().Forward()), 0);
+    // The burst where the bullet struck faces back along the shot, then goes back to the pool.
+    Gv::SceneObject* burst = f.Live("TargetImpact");
+    ASSERT_NE(burst, nullptr);
+    EXPECT_NEAR(Gv::Vector3::Distance(burst->Position(), boxAt), 0.5f, 0.1f) << "on the box's face";
+    EXPECT_LT(Gv::Vector3::Dot(burst->Forward(), f.CameraForward()), -0.9f);
+    f.t.RunFor(1.1f, RigFixture::Dt);
+    EXPECT_EQ(f.Live("TargetImpact"), nullptr);
 }
 
 TEST(Bullet, RocketOnTheGroundBlastsBothTargetsOnceWithFallOff) {

@@ -41,12 +41,16 @@ struct RigFixture {
         SoundRequests::SetPlayer(&Record);
         t.engine().GetScreen().SetSize(1080, 1920);
         t.engine().GetTime().multiTouchEnabled = false;
-        rig = t.Spawn("Prefabs/Player/PlayerRig");
+        // The rig with the level's camera set that names its sniper-mode camera.
+        Gv::SceneObject* stage = t.SpawnJson(R"({"name":"Stage","children":[
+            {"template":"Prefabs/Player/PlayerRig","name":"PlayerRig"},
+            {"name":"Cameras","components":[{"type":"VCamsManager","sniperModeVCam":"PlayerRig/SniperVCam"}]}]})");
+        rig = stage->Find("PlayerRig");
         player = rig->GetComponent<PlayerManager>();
         weapons = player->GetWeaponManager();
         camera = rig->Find("GameplayCamera")->GetComponent<Gv::Camera>();
         sniperCam = rig->Find("SniperVCam")->GetComponent<Gv::VirtualCamera>();
-        player->Initialize(camera, sniperCam);
+        player->Initialize(camera, stage->Find("Cameras")->GetComponent<VCamsManager>());
         arsenal->ak47Amount = ak47;
         arsenal->bazookaAmount = bazooka;
         arsenal->m40Amount = m40;

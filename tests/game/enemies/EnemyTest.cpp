@@ -1,7 +1,14 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "BattlefieldFixture.h"
 #include "engine/pool/ObjectPool.h"
+#include "game/combat/Bullet.h"
+#include "game/combat/SoundRequests.h"
+#include "game/combat/Weapon.h"
 
 namespace Quillfern::Gravelin::Tests {
 namespace {
@@ -10,17 +17,33 @@ using Gv::Vector3;
 
 class EnemyTest : public Battlefield {
 protected:
-    int died = 0, finished = 0;
+    int died = 0, finished = 0, hurt = 0;
     const void* lastSender = nullptr;
+    inline static std::vector<std::string> sounds;
+    static void Hear(std::string_view name) { sounds.emplace_back(name); }
     void Enemy_OnDie(Gv::Sender s, const Gv::EventArgs&) { ++died, lastSender = s; }
     void Enemy_OnFinished(Gv::Sender s, const Gv::EventArgs&) { ++finished, lastSender = s; }
+    void Enemy_OnHit(Gv::Sender s, const Gv::EventArgs&) { ++hurt, lastSender = s; }
     void SetUp() override {
         Enemy::OnDie.Subscribe<&EnemyTest::Enemy_OnDie>(this);
         Enemy::OnFinished.Subscribe<&EnemyTest::Enemy_OnFinished>(this);
+        Enemy::OnHit.Subscribe<&EnemyTest::Enemy_OnHit>(this);
+        sounds.clear();
+        SoundRequests::SetPlayer(&Hear);
     }
     void TearDown() override {
         Enemy::OnDie.UnsubscribeAll(this);
         Enemy::OnFinished.UnsubscribeAll(this);
+        Enemy::OnHit.UnsubscribeAll(this);
+        SoundRequests::SetPlayer(nullptr);
+    }
+    /// The damage one shot of a weapon template does.
+    float ShotDamage(const char* weapon) {
+        std::string error;
+        auto w = t.resources().Load<Gv::TemplateAsset>(std::string("Prefabs/Player/") + weapon, &error);
+        EXPECT_TRUE(w) << error;
+        const Weapon* gun = w ? w->Root()->GetComponent<Weapon>() : nullptr;
+        return gun ? gun->BulletDamage : 0;
     }
     static void Hit(Enemy& e, float amount) {
         Damage d;
@@ -126,6 +149,56 @@ TEST_F(EnemyTest, DeathGreysLiesFiveSecondsSinksThreeAndReturnsToThePool) {
     EXPECT_TRUE(pooled->inPool);
 }
 
+TEST_F(EnemyTest, EveryPartOfTheBodyGreysAndARespawnGivesEachItsOwnColourBack) {
+    Ground();
+    Enemy* e = SpawnEnemy("Brute", {0, 0, 0});
+    std::vector<std::pair<Gv::MeshRenderer*, Gv::Color>> parts;
+    for (Gv::MeshRenderer* r : e->Object().GetComponentsInChildren<Gv::MeshRenderer>(true))
+        parts.emplace_back(r, r->material.color);
+    ASSERT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const auto& p) {
+        return p.second != e->DefaultColor();
+    })) << "the brute has parts of other colours";
+    Hit(*e, 1000);
+    t.RunFor(0.55f, 0.05f);
+    for (const auto& [renderer, own] : parts) {
+        EXPECT_NEAR(renderer->material.color.r, 90 / 255.0f, 1e-3f) << renderer->Object().Name();
+        EXPECT_NEAR(renderer->material.color.b, 90 / 255.0f, 1e-3f) << renderer->Object().Name();
+    }
+    e->Resurrect();
+    for (const auto& [renderer, own] : parts)
+        EXPECT_EQ(renderer->material.color, own) << renderer->Object().Name();
+}
+
+TEST_F(EnemyTest, ACorpseNoLongerStopsAimOrBulletsMeantForTheEnemyBehindIt) {
+    Ground();
+    Enemy* corpse = SpawnEnemy("Runner", {0, 0, 5});
+    Enemy* behind = SpawnEnemy("Runner", {0, 0, 12});
+    t.Step(Dt, 5);
+    Hit(*corpse, 1000);
+    t.RunFor(1.5f, Dt);  // fallen, lying well below chest height
+
+    const Gv::Vector3 muzzle{0, 1.2f, 0};
+    Gv::RaycastHit aim;
+    ASSERT_TRUE(Gv::PhysicsWorld::Of(t.engine()).Raycast(muzzle, {0, 0, 1}, aim, 50));
+    ASSERT_TRUE(aim.collider);
+    EXPECT_EQ(FindDamageReceiver(*aim.collider.Get()), behind)
+        << "aim ray stopped at " << aim.collider->Object().Name();
+
+    auto projectile = t.resources().Load<Gv::TemplateAsset>("Prefabs/Projectiles/Bullet");
+    ASSERT_TRUE(projectile);
+    Gv::SceneObject* shot = Gv::ObjectPool::Of(t.engine()).Spawn(*projectile->Root(), muzzle, {});
+    auto* bullet = shot->GetComponent<Bullet>();
+    bullet->Damage = 30;
+    bullet->StartMove(nullptr, {0, 0, 1});
+    t.RunFor(1, Dt);
+    EXPECT_FLOAT_EQ(behind->Health(), 70);
+
+    corpse->Resurrect();
+    ASSERT_TRUE(Gv::PhysicsWorld::Of(t.engine()).Raycast(muzzle, {0, 0, 1}, aim, 50));
+    ASSERT_TRUE(aim.collider);
+    EXPECT_EQ(FindDamageReceiver(*aim.collider.Get()), corpse) << "alive again, it stands in the way";
+}
+
 TEST_F(EnemyTest, OnlyTheFinishTagEndsTheRun) {
     Ground();
     t.SpawnJson(R"({"name": "Decoy", "tag": "Untagged", "position": [0, 1, 4],
@@ -165,6 +238,70 @@ TEST_F(EnemyTest, SpeedParameterFollowsTheAgent) {
     EXPECT_NEAR(animator->GetFloat("Speed"), agent->speed, 0.05f);
     EXPECT_NEAR(agent->Velocity().Magnitude(), agent->speed, 0.05f);
     EXPECT_TRUE(animator->IsInState("Run"));
+}
+
+TEST_F(EnemyTest, AHitKicksTheBodyBackAndSoundsAndADeathSoundsItsOwn) {
+    Ground();
+    Enemy* e = SpawnEnemy("Runner", {});
+    Gv::SceneObject* part = e->Object().Find("Skeleton");
+    e->flinchRoot = part;
+    const Gv::Quaternion rest = part->LocalRotation();
+    t.Step(Dt);
+
+    Hit(*e, 30);
+    EXPECT_EQ(hurt, 1);
+    EXPECT_EQ(sounds, std::vector<std::string>{"EnemyHit"});
+    t.Step(Enemy::FlinchOutSeconds);
+    EXPECT_NEAR(Gv::Quaternion::Angle(rest, part->LocalRotation()), Enemy::FlinchDegrees, 0.5f);
+    EXPECT_LT(part->Up().z, -0.2f) << "leans back, away from where it runs";
+    t.Step(Enemy::FlinchBackSeconds);
+    EXPECT_NEAR(Gv::Quaternion::Angle(rest, part->LocalRotation()), 0, 0.1f);
+
+    // A hit cut short by the death: the body falls from its own pose, with the death's sound only.
+    sounds.clear();
+    Hit(*e, 30);
+    t.Step(0.02f);
+    Hit(*e, 100);
+    EXPECT_EQ(hurt, 2);
+    EXPECT_EQ(died, 1);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"EnemyHit", "EnemyDeath"}));
+    EXPECT_NEAR(Gv::Quaternion::Angle(rest, part->LocalRotation()), 0, 1e-3f);
+}
+
+// What a shot is worth against each enemy: the rifle needs a short burst, the sniper one shot.
+TEST_F(EnemyTest, WeaponsKillInTheirNumberOfHits) {
+    Ground();
+    struct Case {
+        const char* weapon;
+        const char* enemy;
+        int hits;
+    } cases[] = {{"Ak47", "Runner", 4}, {"Ak47", "Brute", 10}, {"M40", "Runner", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.weapon) + " on " + c.enemy);
+        Enemy* e = SpawnEnemy(c.enemy, {});
+        const float shot = ShotDamage(c.weapon);
+        ASSERT_GT(shot, 0);
+        for (int i = 1; i < c.hits; ++i) Hit(*e, shot);
+        EXPECT_FALSE(e->IsDie()) << "alive after " << c.hits - 1;
+        Hit(*e, shot);
+        EXPECT_TRUE(e->IsDie()) << "dead after " << c.hits;
+    }
+}
+
+TEST_F(EnemyTest, OneRocketKillsAPackOfRunners) {
+    Ground();
+    std::string error;
+    auto rocket = t.resources().Load<Gv::TemplateAsset>("Prefabs/Projectiles/Rocket", &error);
+    ASSERT_TRUE(rocket) << error;
+    const float radius = rocket->Root()->GetComponent<RocketBullet>()->DamageArea();
+    // Five abreast and a second row: a pack as it comes down a lane.
+    std::vector<Enemy*> pack;
+    for (Vector3 at :
+         {Vector3{-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {-1, 0, 1.5f}, {1, 0, 1.5f}})
+        pack.push_back(SpawnEnemy("Runner", at));
+    t.Step(Dt);
+    Explosion::Sweep(t.engine(), {0, 0, 0.5f}, radius, ShotDamage("Bazooka"), 0);
+    for (Enemy* e : pack) EXPECT_TRUE(e->IsDie()) << "runner at x " << e->Object().Position().x;
 }
 
 }  // namespace

@@ -130,6 +130,20 @@ TEST_F(LevelRules, CompletionWaitsForEverySpawnerToFinishAndItsLastEnemyToFall) 
     EXPECT_EQ(recorder.events.back(), "completed");
 }
 
+TEST_F(LevelRules, AnArrivalRaisedByWhatIsNotAnEnemyIsAnErrorAndChangesNothing) {
+    Level* level = MakeLevel();  // no spawners: a real arrival would complete it
+    level->StartGame();
+    recorder.events.clear();
+    for (Gv::Sender notAnEnemy : {static_cast<Gv::Sender>(level), static_cast<Gv::Sender>(nullptr)})
+        Enemy::OnFinished.Invoke(notAnEnemy, Gv::EventArgs{});
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(level->BaseDamage(), 0);
+    EXPECT_FALSE(level->IsFinished());
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(t.log().Count(Gv::LogLevel::Error), 2u);
+    EXPECT_TRUE(t.log().Contains(Gv::LogLevel::Error, "not an enemy"));
+}
+
 // The game manager over a catalogue of four levels, with a saved index of 9.
 class GameManagerRelay : public ::testing::Test {
 protected:

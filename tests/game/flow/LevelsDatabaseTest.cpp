@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/core/SceneObject.h"
@@ -22,12 +23,24 @@ LevelData Entry(int id, int sort, std::string name = {}) {
 TEST(LevelsDatabase, LookupIsByPlainIndexAndFailsOutsideTheList) {
     LevelsDatabase db;
     EXPECT_THROW(db.GetLevelByIndex(0), std::out_of_range);
-    db.SetLevels({Entry(1, 0), Entry(2, 0), Entry(3, 0), Entry(4, 0)});
+    db.SetLevels(std::make_shared<std::vector<LevelData>>(
+        std::vector<LevelData>{Entry(1, 0), Entry(2, 0), Entry(3, 0), Entry(4, 0)}));
     EXPECT_EQ(db.Count(), 4);
     EXPECT_EQ(db.GetLevelByIndex(0).Id, 1);
     EXPECT_EQ(db.GetLevelByIndex(3).Id, 4);
     EXPECT_THROW(db.GetLevelByIndex(4), std::out_of_range);
     EXPECT_THROW(db.GetLevelByIndex(-1), std::out_of_range);
+}
+
+TEST(LevelsDatabase, SetLevelsKeepsTheCallersListItself) {
+    auto list = std::make_shared<std::vector<LevelData>>(std::vector<LevelData>{Entry(1, 0)});
+    LevelsDatabase db;
+    db.SetLevels(list);
+    list->push_back(Entry(2, 0));
+    (*list)[0].Id = 7;
+    ASSERT_EQ(db.Count(), 2);
+    EXPECT_EQ(db.GetLevelByIndex(0).Id, 7);
+    EXPECT_EQ(db.GetLevelByIndex(1).Id, 2);
 }
 
 TEST(LevelsDatabase, SortAscOrdersBySortKey) {
@@ -61,9 +74,10 @@ TEST(LevelsDatabase, ShippedCatalogueLoadsEveryLevelTemplate) {
 
 TEST(LevelsDatabase, PrefabNameIsAppendedToTheFolderAndTheTemplateNamesTheSerializable) {
     TempDir assets;
-    assets.Write("Prefabs/Levels/Forest.json", R"({"name":"ForestRoot"})");
-    assets.Write("Prefabs/Levels/Deep/Cave.json", R"({"name":"Cave"})");
-    assets.Write("Prefabs/LevelsCanyon.json", R"({"name":"Wrong"})");
+    assets.Write("Prefabs/Levels/Forest.json", R"({"name":"ForestRoot","components":[{"type":"Level"}]})");
+    assets.Write("Prefabs/Levels/Deep/Cave.json", R"({"name":"Cave","components":[{"type":"Level"}]})");
+    assets.Write("Prefabs/LevelsCanyon.json", R"({"name":"Wrong","components":[{"type":"Level"}]})");
+    assets.Write("Prefabs/Levels/Meadow.json", R"({"name":"Meadow"})");  // no Level at its root
     GameRun run(assets.path());
 
     struct Case {
@@ -71,7 +85,7 @@ TEST(LevelsDatabase, PrefabNameIsAppendedToTheFolderAndTheTemplateNamesTheSerial
         const char* root;  // null: no such resource
     };
     for (const Case& c : {Case{"Forest", "ForestRoot"}, Case{"Deep/Cave", "Cave"}, Case{"Canyon", nullptr},
-                          Case{"", nullptr}}) {
+                          Case{"", nullptr}, Case{"Meadow", nullptr}}) {
         SCOPED_TRACE(c.name);
         LevelData level(5, 9, 3, c.name, {});
         level.LoadPrefab();
@@ -90,6 +104,26 @@ TEST(LevelsDatabase, PrefabNameIsAppendedToTheFolderAndTheTemplateNamesTheSerial
         EXPECT_EQ(plain.PrefabName, c.root);
     }
     EXPECT_TRUE(run.t().log().Contains(LogLevel::Error, "Prefabs/Levels/Canyon"));
+    EXPECT_TRUE(
+        run.t().log().Contains(LogLevel::Error, "'Meadow': template 'Prefabs/Levels/Meadow' has no Level"));
+}
+
+TEST(LevelsDatabase, ACatalogueEntryWhoseTemplateHasNoLevelIsAnErrorNamingTheEntryAndThePath) {
+    TempDir assets;
+    assets.Write("Prefabs/Levels/Good.json", R"({"name":"Good","components":[{"type":"Level"}]})");
+    assets.Write("Prefabs/Props/Crate.json", R"({"name":"Crate"})");
+    assets.Write("LevelsDatabase.json", R"({"type":"LevelsDatabase","levels":[
+        {"Id":1,"Sort":1,"PrefabName":"Good","Prefab":"Prefabs/Levels/Good"},
+        {"Id":2,"Sort":2,"PrefabName":"Crate","Prefab":"Prefabs/Props/Crate"}]})");
+    GameRun run(assets.path());
+    auto db = run.t().resources().Load<LevelsDatabase>("LevelsDatabase");
+    ASSERT_TRUE(db);
+    ASSERT_EQ(db->Count(), 2);
+    EXPECT_TRUE(db->GetLevelByIndex(0).Prefab);
+    EXPECT_FALSE(db->GetLevelByIndex(1).Prefab);
+    EXPECT_TRUE(run.t().log().Contains(
+        LogLevel::Error,
+        "LevelsDatabase: levels[1] 'Crate': template 'Prefabs/Props/Crate' has no Level at its root"));
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include "game/combat/PlayerManager.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
+#include "game/audio/AudioManager.h"
 #include "game/screens/UIGameplayView.h"
+#include "game/screens/UIHitMarker.h"
+#include "game/screens/UIScopeOverlay.h"
 #include "game/screens/UIWeaponCard.h"
 
 namespace Quillfern::Gravelin::Tests {
@@ -141,6 +144,73 @@ TEST(UIGameplayView, SniperScopeEnlargesItsMarkerAndASwitchStartsTheNewOneAtRest
     EXPECT_EQ(h.Marker()->LocalScale(), (Gv::Vector3{1, 1, 1}));
     input.Up({540, 1200});
     h.Seconds(1);
+}
+
+// Whether the audio manager's ring plays the scope's hum.
+bool Humming() {
+    for (const auto& source : App::AudioManager()->Sources())
+        if (source && source->IsPlaying() && source->loop && source->clip.path == "Sounds/ScopeSlowMotion")
+            return true;
+    return false;
+}
+
+TEST(UIGameplayView, ScopeShowsItsMaskTintAndSoundOnlyWhileUp) {
+    Hud h;
+    auto* scope = h.hud->Object().GetComponentInChildren<UIScopeOverlay>();
+    ASSERT_NE(scope, nullptr);
+    auto& input = h.engine().Service<Gv::InputQueue>();
+    h.Tap(GameplayScene::Card(1));  // the bazooka aims without a scope
+    input.Down({540, 1200});
+    h.Seconds(0.5f);
+    EXPECT_FALSE(scope->IsShown());
+    input.Up({540, 1200});
+    h.Seconds(0.5f);
+
+    EXPECT_FALSE(Humming());
+    h.Tap(GameplayScene::Card(2));
+    input.Down({540, 1200});
+    h.Frame();
+    EXPECT_TRUE(scope->IsShown());
+    EXPECT_TRUE(Humming());
+    h.Seconds(2);
+    EXPECT_NEAR(scope->Tint()->color.a, 0.3f, 0.01f) << "the full tint at the slowest";
+    EXPECT_NEAR(h.MarkerAt().x, 0, 1) << "the marker sits in the reticle at the centre";
+    EXPECT_NEAR(h.MarkerAt().y, 0, 1);
+
+    input.Up({540, 1200});
+    h.Frame();
+    EXPECT_FALSE(scope->IsShown()) << "gone with the scope";
+    EXPECT_FALSE(Humming());
+    EXPECT_FALSE(scope->Tint()->Object().ActiveInHierarchy());
+}
+
+TEST(UIGameplayView, HitMarkerFlashesOverTheAimMarkerOnHitsAndRedderOnKills) {
+    Hud h;
+    Gv::UI::RectTransform* tick = h.hud->HitMarker();
+    ASSERT_NE(tick, nullptr);
+    auto* image = tick->Object().GetComponent<Gv::UI::Image>();
+    EXPECT_EQ(image->color.a, 0) << "unseen until a hit";
+    h.Frame();
+    EXPECT_EQ(tick->anchoredPosition, h.MarkerAt());
+
+    Enemy* runner = h.run.t().Spawn("Prefabs/Enemies/Runner", {0, 0, 30})->GetComponent<Enemy>();
+    runner->Initialize();
+    Damage shot;
+    shot.DamageAmount = 30;
+    runner->ApplyDirectDamage(shot);
+    const Gv::Color hit = image->color;
+    EXPECT_EQ(hit.a, 1);
+    h.Seconds(0.1f);
+    EXPECT_GT(image->color.a, 0);
+    h.Seconds(0.2f);
+    EXPECT_EQ(image->color.a, 0) << "a short flash";
+
+    shot.DamageAmount = 100;
+    runner->ApplyDirectDamage(shot);
+    EXPECT_EQ(image->color.a, 1);
+    EXPECT_LT(image->color.g, hit.g) << "a kill flashes red";
+    h.Frame();
+    EXPECT_GT(tick->Object().LocalScale().x, 1) << "and larger";
 }
 
 }  // namespace
