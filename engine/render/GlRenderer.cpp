@@ -69,6 +69,7 @@ uniform sampler2D uDetail;  // tiling brightness variation, 2.2 m broad patches 
 uniform vec3 uLightDir;   // the direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uFill;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -101,7 +102,8 @@ void main() {
         float lit = (uShadows == 1 && diffuse > 0.0) ? Sunlit(facing) : 1.0;
         // Sky above, ground bounce below: keeps unlit sides readable.
         vec3 ambient = uAmbient * mix(0.55, 1.0, 0.5 + 0.5 * n.y);
-        c.rgb *= ambient + uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
+        float fill = max(dot(n, normalize(uCameraPos - vWorld)), 0.0);
+        c.rgb *= ambient + uFill * fill + uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
     }
     if (uFog == 1) {
         float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -383,8 +385,8 @@ GLuint FboOf(RenderTarget* t) {
 struct GlRenderer::Impl {
     Program mesh, shadow, sky, color, blit;
     GLint meshViewProj, meshShadowViewProj, meshLit, meshUseTexture, meshTexture, meshDetail, meshLightDir,
-        meshLightColor, meshAmbient, meshShadows, meshShadowMap, meshShadowTexel, meshShadowStrength, meshFog,
-        meshCameraPos, meshFogColor, meshFogRange;
+        meshLightColor, meshAmbient, meshFill, meshShadows, meshShadowMap, meshShadowTexel,
+        meshShadowStrength, meshFog, meshCameraPos, meshFogColor, meshFogRange;
     GLint shadowViewProj;
     GLint skyInvViewProj, skyCameraPos, skyTop, skyHorizon, skyGround;
     GLint colorViewProj, colorMode, colorTexture;
@@ -418,6 +420,7 @@ struct GlRenderer::Impl {
         meshLightDir = mesh.U("uLightDir");
         meshLightColor = mesh.U("uLightColor");
         meshAmbient = mesh.U("uAmbient");
+        meshFill = mesh.U("uFill");
         meshShadows = mesh.U("uShadows");
         meshShadowMap = mesh.U("uShadowMap");
         meshShadowTexel = mesh.U("uShadowTexel");
@@ -664,6 +667,7 @@ struct GlRenderer::Impl {
         glUniform3f(meshLightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
         glUniform3f(meshLightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
         glUniform3f(meshAmbient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(meshFill, f.fillLight.r, f.fillLight.g, f.fillLight.b);
         glUniform1i(meshShadows, f.shadows ? 1 : 0);
         glUniform1i(meshShadowMap, 1);
         glUniform1f(meshShadowTexel, f.shadows ? 1.0f / static_cast<float>(f.shadowMapSize) : 0.0f);
