@@ -11,6 +11,7 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/SceneObject.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/pool/ObjectPool.h"
@@ -159,6 +160,21 @@ TEST_P(LevelFixture, HoldsEveryPartOfALevel) {
     EXPECT_TRUE(Gv::NavMesh::For(t.engine()).Build());
     EXPECT_TRUE(t.log().Messages(Gv::LogLevel::Error).empty())
         << t.log().Messages(Gv::LogLevel::Error).front();
+}
+
+TEST_P(LevelFixture, EverySpawnerShowsItsZoneEffectAtItsOrigin) {
+    t.RunFor(0.5f, Dt);
+    for (const auto& handle : level->spawners) {
+        const EnemySpawner* s = handle.Get();
+        ASSERT_NE(s, nullptr);
+        SCOPED_TRACE(s->Object().Name());
+        const Gv::ParticleSystem* zone = s->startedZoneFX.Get();
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->Object().Parent(), &s->Object());
+        EXPECT_EQ(zone->Object().LocalPosition(), Gv::Vector3::Zero());
+        EXPECT_TRUE(zone->IsPlaying());
+        EXPECT_GT(zone->ParticleCount(), 0) << "visible";
+    }
 }
 
 TEST_P(LevelFixture, AmmunitionCoversEveryEnemyWithMargin) {
