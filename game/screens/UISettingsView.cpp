@@ -32,14 +32,23 @@ void UISettingsView::Initialize(UIBaseCanvas* uiCanvas) {
 }
 
 void UISettingsView::OnActivate() {
-    if (auto* audio = App::AudioManager()) isMute = audio->IsMute();
-    UpdateSoundIcon();
+    if (auto* audio = App::AudioManager()) {
+        isMute = audio->IsMute();
+        isMusicMute = audio->IsMusicMute();
+    }
+    UpdateIcons();
+}
+
+void UISettingsView::ClickMusicButtonHandler() {
+    isMusicMute = !isMusicMute;
+    if (auto* audio = App::AudioManager()) audio->SetMusicMute(isMusicMute);
+    UpdateIcons();
 }
 
 void UISettingsView::ClickSoundButtonHandler() {
     isMute = !isMute;
     if (auto* audio = App::AudioManager()) audio->SetMute(isMute);
-    UpdateSoundIcon();
+    UpdateIcons();
 }
 
 namespace {
@@ -87,8 +96,9 @@ void UISettingsView::Open(const std::string& url, const char* field) {
     GetEngine().Service<Gv::Platform>().OpenUrl(url);
 }
 
-void UISettingsView::UpdateSoundIcon() {
+void UISettingsView::UpdateIcons() {
     if (soundImage) soundImage->sprite = isMute ? soundIconOff : soundIconOn;
+    if (musicImage) musicImage->sprite = isMusicMute ? musicIconOff : musicIconOn;
 }
 
 }  // namespace Quillfern::FrameworkUI::HyperCasual

@@ -33,15 +33,18 @@ std::string SettingsJson(const std::string& terms, const std::string& privacy) {
     return R"({"name": "SettingsCanvas", "components": [{"type": "UIBaseCanvas"}], "children": [
       {"name": "Settings", "active": false, "components": [{"type": "UISettingsView",
         "soundImage": "Settings/Icon", "soundIconOn": "Sprites/IconSoundOn", "soundIconOff": "Sprites/IconSoundOff",
+        "musicImage": "Settings/MusicIcon", "musicIconOn": "Sprites/IconMusicOn", "musicIconOff": "Sprites/IconMusicOff",
         "termsOfUseUrl": ")" +
            terms + R"(", "privacyPolicyUrl": ")" + privacy + R"("}],
        "children": [
         {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+        {"name": "MusicIcon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
         {"name": "LanguageName", "components": [{"type": "RectTransform"}, {"type": "TextLabel"},
           {"type": "UILangTextLabel", "key": "language_name"}]},
         )" +
-           Row("Sound", "ClickSoundButtonHandler") + "," + Row("Language", "ClickLanguageButtonHandler") +
-           "," + Row("Terms", "ClickTermsOfUseButtonHandler") + "," +
+           Row("Sound", "ClickSoundButtonHandler") + "," + Row("Music", "ClickMusicButtonHandler") + "," +
+           Row("Language", "ClickLanguageButtonHandler") + "," +
+           Row("Terms", "ClickTermsOfUseButtonHandler") + "," +
            Row("Privacy", "ClickPrivacyPolicyButtonHandler") + "," +
            Row("Close", "ClickHideSettingsButtonHandler") + "]}]}";
 }
@@ -62,6 +65,9 @@ struct Settings : ScreensFixture {
         root->Find(std::string("Settings/") + button)->GetComponent<UIButton>()->OnPointerClick(e);
     }
     Gv::Sprite* Icon() { return root->Find("Settings/Icon")->GetComponent<Gv::UI::Image>()->sprite.get(); }
+    Gv::Sprite* MusicIcon() {
+        return root->Find("Settings/MusicIcon")->GetComponent<Gv::UI::Image>()->sprite.get();
+    }
     std::string LanguageName() {
         return static_cast<const Gv::UI::TextGraphic*>(
                    root->Find("Settings/LanguageName")->GetComponent<Gv::UI::TextLabel>())
@@ -91,6 +97,27 @@ TEST(UISettingsView, SoundToggleStartsFromTheStoredMuteAndDrivesTheAudioManager)
         f.Frame();  // the manager takes the stored flag when it first runs
         EXPECT_EQ(App::AudioManager()->IsMute(), !storedMute);
     }
+}
+
+TEST(UISettingsView, MusicToggleSilencesTheMusicAloneAndIsKept) {
+    Settings f;
+    f.view->Show();
+    Gv::Sprite* on = f.MusicIcon();
+    ASSERT_NE(on, nullptr);
+    f.Click("Music");
+    AudioManager* audio = App::AudioManager();
+    EXPECT_TRUE(audio->IsMusicMute());
+    EXPECT_FALSE(audio->IsMute()) << "the sound toggle's flag is left alone";
+    EXPECT_TRUE(audio->BackgroundSource()->mute);
+    EXPECT_FALSE(audio->Sources()[0]->mute);
+    EXPECT_NE(f.MusicIcon(), on);
+    EXPECT_EQ(f.Icon(), f.view->SoundIconOn().get());
+
+    f.run.Restart();
+    App::AudioManager();
+    f.Frame();
+    EXPECT_TRUE(App::AudioManager()->IsMusicMute());
+    EXPECT_TRUE(App::AudioManager()->BackgroundSource()->mute);
 }
 
 TEST(UISettingsView, LinksOpenOnlyHttpsAddressesAndCloseHidesThePopup) {
