@@ -68,14 +68,15 @@ void PreferenceDatabase::Open() {
     namespace fs = std::filesystem;
     std::error_code ec;
     bool existed = fs::exists(fs::symlink_status(FilePath(), ec));
+    // The key is made only once the database has its tables, so with the key there an empty
+    // database is a lost one. Without it, an empty or header-only file is a first start that was
+    // stopped before it finished.
     bool keyExists = fs::exists(fs::symlink_status(directory / KeyFileName, ec));
-    uintmax_t size = existed ? fs::file_size(FilePath(), ec) : 0;
-    if (ec) size = 0;
     if (!existed && keyExists)
         log.Warning("Preferences database " + FilePath().string() +
                     " is missing, though its key is there: saved progress starts new");
     std::string error;
-    OpenResult result = OpenFile(error, existed && (keyExists || size > 0));
+    OpenResult result = OpenFile(error, existed && keyExists);
     if (result == OpenResult::Damaged) {
         Close();
         std::string movedTo, moveError;
@@ -128,7 +129,7 @@ PreferenceDatabase::OpenResult PreferenceDatabase::OpenFile(std::string& error, 
         sqlite3_finalize(count);
         if (rc != SQLITE_ROW) return fail(rc);
         if (tables == 0) {
-            error = "it opens empty, though preferences were kept here before";
+            error = "it opens empty, though the key of its encrypted store is there";
             return OpenResult::Damaged;
         }
     }

@@ -3,8 +3,8 @@
 // WAL mode with synchronous=FULL, one transaction per write, so a write either happens whole or not
 // at all, even when the process is killed or the power fails during it.
 //
-// A database that is damaged (not a database, failing its integrity check, or found empty where
-// preferences were kept before) is moved aside to "prefs.db.damaged-N", never deleted, and a fresh
+// A database that is damaged (not a database, failing its integrity check, or found empty beside the
+// encrypted store's key file) is moved aside to "prefs.db.damaged-N", never deleted, and a fresh
 // one takes its place. One that cannot be opened at all (a folder or a symbolic link in its place, a
 // folder that cannot be written) leaves the stores unavailable: reads give the caller's default,
 // writes report false. Either is one warning in the log. The file is readable by its owner only.
@@ -64,7 +64,7 @@ public:
 
 private:
     enum class OpenResult { Ok, Damaged, Failed };
-    // `expectContent`: preferences were kept here before, so a database without tables is damaged.
+    // `expectContent`: the encrypted store's key is there, so a database without tables is damaged.
     OpenResult OpenFile(std::string& error, bool expectContent);
     void Open();
     void Close();

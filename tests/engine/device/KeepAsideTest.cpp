@@ -173,6 +173,17 @@ TEST(KeepAside, AStoreThatOpensEmptyWhereOneWasKeptIsMovedAside) {
              fs::remove(d / "prefs.key");
          },
          nullptr, false},
+        {"a header without tables and no key: a first start killed while making it",
+         [](const fs::path& d) {
+             fs::remove(d / "prefs.key");
+             fs::remove(d / "prefs.db");
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open((d / "prefs.db").c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             ASSERT_GT(fs::file_size(d / "prefs.db"), 0u);
+         },
+         nullptr, false},
         {"removed beside its key", [](const fs::path& d) { fs::remove(d / "prefs.db"); }, "is missing",
          false},
     };
