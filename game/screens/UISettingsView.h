@@ -2,7 +2,7 @@
 // The settings pop-up: a sound toggle that mutes the game through the audio manager (starting from
 // its stored flag), links to the terms of use and the privacy policy, and a close button. The two
 // addresses are scene data and must be https; the buttons are bound to the handlers when the view is
-// initialised.
+// initialised. Where no browser opener exists, a short toast on the pop-up shows the address.
 #include <memory>
 #include <string>
 
@@ -27,7 +27,8 @@ public:
             .Field("soundButton", &UISettingsView::soundButton)
             .Field("termsOfUseButton", &UISettingsView::termsOfUseButton)
             .Field("privacyPolicyButton", &UISettingsView::privacyPolicyButton)
-            .Field("closeButton", &UISettingsView::closeButton);
+            .Field("closeButton", &UISettingsView::closeButton)
+            .Field("linkToast", &UISettingsView::linkToast);
     }
 
     /// Binds the four buttons; an address that is not https is logged as an error (and never opened).
@@ -41,6 +42,10 @@ public:
     void ClickPrivacyPolicyButtonHandler();
     /// Hides the pop-up.
     void ClickHideSettingsButtonHandler() { Hide(); }
+    /// Seconds (real time) the no-browser toast stays up.
+    static constexpr float ToastSeconds = 4;
+    /// The toast's object (scene data), shown while it is up.
+    Gv::SceneObject* LinkToast() const { return linkToast.Get(); }
 
     bool IsMute() const { return isMute; }
     const std::string& TermsOfUseUrl() const { return termsOfUseUrl; }
@@ -57,6 +62,8 @@ protected:
 private:
     void UpdateSoundIcon();
     void Open(const std::string& url, const char* field);
+    void ShowNoBrowserToast(const std::string& url);
+    Gv::Routine Co_HideToast();
 
     Gv::Handle<Gv::UI::Image> soundImage;
     std::shared_ptr<Gv::Sprite> soundIconOn;
@@ -67,6 +74,8 @@ private:
     Gv::Handle<UIButton> termsOfUseButton;
     Gv::Handle<UIButton> privacyPolicyButton;
     Gv::Handle<UIButton> closeButton;
+    Gv::Handle<Gv::SceneObject> linkToast;
+    Gv::RoutineHandle toastRoutine;
     bool isMute = false;
 };
 

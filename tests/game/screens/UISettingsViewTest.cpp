@@ -6,6 +6,7 @@
 #include "engine/device/Platform.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/App.h"
+#include "engine/ui/Text.h"
 #include "game/screens/UISettingsView.h"
 #include "sdk/framework_ui/UIBaseCanvas.h"
 
@@ -24,13 +25,15 @@ std::string SettingsJson(const std::string& terms, const std::string& privacy) {
         "termsOfUseUrl": ")" +
            terms + R"(", "privacyPolicyUrl": ")" + privacy + R"(",
         "soundButton": "Settings/Sound", "termsOfUseButton": "Settings/Terms",
-        "privacyPolicyButton": "Settings/Privacy", "closeButton": "Settings/Close"}],
+        "privacyPolicyButton": "Settings/Privacy", "closeButton": "Settings/Close", "linkToast": "Settings/Toast"}],
        "children": [
         {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
         {"name": "Sound", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
         {"name": "Terms", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
         {"name": "Privacy", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
-        {"name": "Close", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]}]}]})";
+        {"name": "Close", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
+        {"name": "Toast", "active": false, "children": [
+          {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "TextLabel"}]}]}]}]})";
 }
 
 struct Settings : ScreensFixture {
@@ -91,6 +94,34 @@ TEST(UISettingsView, LinksOpenOnlyHttpsAddressesAndCloseHidesThePopup) {
         f.Click("Privacy");
         EXPECT_EQ(f.run.engine().Service<Gv::Platform>().WaitForOpeners(), 0);
     }
+}
+
+TEST(UISettingsView, WithoutABrowserOpenerAToastShowsTheAddressForAWhile) {
+    Settings f;
+    f.run.engine().Service<Gv::DeviceSettings>().urlOpener = "gravelin-test-no-such-opener";
+    f.view->Show();
+    Gv::SceneObject* toast = f.view->LinkToast();
+    ASSERT_TRUE(toast);
+    EXPECT_FALSE(toast->ActiveSelf());
+    f.Click("Privacy");
+    EXPECT_TRUE(toast->ActiveSelf());
+    auto text = [&] { return toast->GetComponentInChildren<Gv::UI::TextLabel>()->Text(); };
+    EXPECT_NE(text().find("https://example.org/privacy/"), std::string::npos) << text();
+    // A second link restarts the toast with its own address.
+    f.run.t().RunFor(UISettingsView::ToastSeconds / 2);
+    f.Click("Terms");
+    EXPECT_NE(text().find("https://example.org/terms/"), std::string::npos) << text();
+    f.run.t().RunFor(UISettingsView::ToastSeconds * 0.75f);
+    EXPECT_TRUE(toast->ActiveSelf());
+    f.run.t().RunFor(UISettingsView::ToastSeconds * 0.5f);
+    EXPECT_FALSE(toast->ActiveSelf());
+
+    // With an opener, no toast.
+    f.run.engine().Get<Gv::Platform>()->WaitForOpeners();
+    Settings g;
+    g.view->Show();
+    g.Click("Terms");
+    EXPECT_FALSE(g.view->LinkToast()->ActiveSelf());
 }
 
 }  // namespace
