@@ -1,25 +1,45 @@
-// A stress level run headless: enemies running along the navmesh to the base, ragdolls falling,
-// sustained automatic fire from the player's rig and a rocket blast every second.
-// Counters: overhead_ratio (whole tick ÷ time inside Bullet and Detour), allocs_per_frame,
-// burst_ratio (worst tick in the 30 frames after a blast kills 20 enemies ÷ median tick before it),
-// and tick_growth beside library_growth from 100 to 200 enemies.
+// A stress level run headless: enemies running along the navmesh to the base, 16 ragdolls down at all
+// times, sustained automatic fire from the player's rig and a bazooka rocket at a living enemy every
+// second, with the bazooka's own damage, radius and impulse.
+// Beside it, in the same run and alternating frame by frame, the floor: the same game work written
+// straight against Bullet and Detour (one capsule per living enemy, parked ragdoll limbs, the same
+// number of projectile sweeps, the same kills and rockets). Counters:
+//   floor_ratio      engine tick ÷ floor tick
+//   allocs_per_frame every allocation of the engine's frames (see support/AllocCounter.h)
+//   burst_ratio      worst tick of the 30 frames from a blast that kills 20 enemies (the blast's own
+//                    frame included) ÷ median tick before it
+//   tick_growth, floor_growth, growth_ratio  from 100 to 200 enemies
 #include <benchmark/benchmark.h>
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/data/Template.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/DrawQueue.h"
 #include "game/GameTypes.h"
+#include "game/combat/Bullet.h"
 #include "game/combat/Damage.h"
 #include "game/combat/PlayerManager.h"
+#include "game/combat/Weapon.h"
 #include "game/enemies/BattlefieldLayers.h"
 #include "game/enemies/Enemy.h"
+#include "game/enemies/Ragdoll.h"
 #include "support/AllocCounter.h"
 
 namespace {
@@ -28,30 +48,59 @@ using namespace Gv;
 using namespace Quillfern::Gravelin;
 using Clock = std::chrono::steady_clock;
 constexpr float Dt = 1.0f / 60.0f;
+constexpr int RagdollsDown = 16;
+constexpr int RocketEvery = 60;  // frames
+constexpr int RefillEvery = 120;
+constexpr float KillDamage = 1000;  // a shot that kills outright
+const Vector3 BasePosition{0, 0, 58};
+const Vector3 PlayerPosition{0, 0, 60};
 
-// One stress level in its own engine.
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The bazooka's rocket as the templates set it.
+struct RocketSettings {
+    float damage = 0, radius = 0, multiplier = 0;
+};
+
+// --- the engine's frame ------------------------------------------------------------------------
+
 struct Stress {
     Engine engine;
     std::shared_ptr<TemplateAsset> runner;
     SceneObject* base = nullptr;
     std::vector<Enemy*> enemies;
+    RocketSettings rocket;
+    size_t target;
+    size_t nextRocket = 0;
+    std::string error;
 
-    explicit Stress(int enemyCount) {
+    explicit Stress(int enemyCount) : target(static_cast<size_t>(enemyCount)) {
         RegisterGameTypes();
         engine.GetLog().SetEcho(false);
         engine.AddService(std::make_unique<Resources>(DefaultAssetRoot(), engine.GetLog()));
         ApplyBattlefieldLayers(engine);
         Resources& r = *engine.Get<Resources>();
         runner = r.Load<TemplateAsset>("Prefabs/Enemies/Runner");
+        auto bazooka = r.Load<TemplateAsset>("Prefabs/Player/Bazooka");
+        rocket.damage = bazooka->Root()->GetComponentInChildren<Weapon>(true)->BulletDamage;
+        std::ifstream rocketFile(DefaultAssetRoot() + "/Prefabs/Projectiles/Rocket.json");
+        const Json rocketJson = Json::parse(rocketFile);
+        for (const Json& c : rocketJson["components"])
+            if (c["type"] == "RocketBullet") {
+                rocket.radius = c["damageArea"];
+                rocket.multiplier = c["physicImpulseMultiplier"];
+            }
         auto ground =
             TemplateAsset::FromJson(&r, "StressGround", Json::parse(R"({"name":"Ground","position":[0,-0.1,0],
             "components":[{"type":"NavMeshSource","area":0,"size":[60,0.2,120]},{"type":"BoxCollider","size":[60,0.2,120]}]})"),
                                     error);
         Instantiate(engine, *ground->Root());
         base = engine.ActiveScene().CreateObject("Base");
-        base->SetPosition({0, 0, 58});
+        base->SetPosition(BasePosition);
         auto rig = r.Load<TemplateAsset>("Prefabs/Player/PlayerRig");
-        SceneObject* player = Instantiate(engine, *rig->Root(), {0, 0, 60}, Quaternion::Euler(0, 180, 0));
+        SceneObject* player = Instantiate(engine, *rig->Root(), PlayerPosition, Quaternion::Euler(0, 180, 0));
         auto* pm = player->GetComponent<PlayerManager>();
         auto arsenal = std::make_shared<Arsenal>();
         arsenal->ak47Amount = 1000000;
@@ -59,13 +108,19 @@ struct Stress {
                        nullptr);
         pm->StartGame(arsenal);
         Random& random = engine.GetRandom();
-        for (int i = 0; i < enemyCount; ++i)
+        for (size_t i = 0; i < target; ++i)
             Spawn({random.Range(-25.0f, 25.0f), 0, random.Range(-55.0f, 20.0f)});
         if (WeaponManager* w = pm->GetWeaponManager()) {
             w->StartAiming();
             w->StartShot();  // automatic fire from now on
         }
         for (int i = 0; i < 30; ++i) Frame();  // navmesh built, crowd settled
+        for (int i = 0; i < 16 * 20 && Corpses() < RagdollsDown; ++i) {
+            KillOne();
+            Frame();
+        }
+        // Warm up: every copy the pool will hand out made, every Bullet array at its high-water mark.
+        for (int i = 1; i <= 600; ++i) Tick(i);
     }
     Enemy* Spawn(Vector3 at) {
         SceneObject* o = ObjectPool::Of(engine).Spawn(*runner->Root(), at, Quaternion::Identity());
@@ -73,64 +128,507 @@ struct Stress {
         e->Initialize();
         if (e->IsDie()) e->Resurrect();
         e->SetTarget(*base);
-        enemies.push_back(e);
+        if (std::find(enemies.begin(), enemies.end(), e) == enemies.end()) enemies.push_back(e);
         return e;
     }
-    double LibrarySeconds() {
-        return PhysicsWorld::Of(engine).Stats().bulletSeconds + NavMesh::For(engine).Stats().crowdSeconds;
+    bool Living(const Enemy* e) const { return e->Object().ActiveInHierarchy() && !e->IsDie(); }
+    int Corpses() const {
+        int n = 0;
+        for (const Enemy* e : enemies) n += e->Object().ActiveInHierarchy() && e->IsDie();
+        return n;
+    }
+    Enemy* NextLiving() {
+        for (size_t k = 0; k < enemies.size(); ++k) {
+            Enemy* e = enemies[(nextRocket + k) % enemies.size()];
+            if (Living(e)) {
+                nextRocket = (nextRocket + k + 1) % enemies.size();
+                return e;
+            }
+        }
+        return nullptr;
+    }
+    void KillOne() {
+        if (Enemy* e = NextLiving()) {
+            Damage kill;
+            kill.DamageAmount = KillDamage;
+            e->ApplyDirectDamage(kill);
+        }
+    }
+    void Rocket(Vector3 at, float damage) {
+        Explosion::Sweep(engine, at, rocket.radius, damage, rocket.multiplier);
+    }
+    // Enemies that died or arrived come back from the pool.
+    void Refill() {
+        size_t alive = 0;
+        for (const Enemy* e : enemies) alive += Living(e);
+        Random& random = engine.GetRandom();
+        for (; alive < target; ++alive) Spawn({random.Range(-25.0f, 25.0f), 0, random.Range(-55.0f, -40.0f)});
     }
     void Frame() {
         engine.Frame(Dt);
         engine.Service<DrawQueue>().Clear();  // no renderer here
     }
-    // Keeps the crowd at strength: enemies that died or arrived come back from the pool.
-    void Refill(size_t target) {
-        size_t alive = 0;
-        for (Enemy* e : enemies) alive += e->Object().ActiveInHierarchy() && !e->IsDie();
-        Random& random = engine.GetRandom();
-        for (; alive < target; ++alive) Spawn({random.Range(-25.0f, 25.0f), 0, random.Range(-55.0f, -40.0f)});
-        if (enemies.size() > 4 * target)
-            enemies.erase(enemies.begin(), enemies.begin() + static_cast<long>(target));
+    // One frame of the workload: a rocket every second at a living enemy, the crowd kept at strength,
+    // a kill whenever fewer than 16 lie dead, then the engine's frame.
+    void Tick(int frame) {
+        if (frame % RocketEvery == 0)
+            if (Enemy* e = NextLiving()) Rocket(e->Object().Position(), rocket.damage);
+        if (frame % RefillEvery == 0) Refill();
+        if (Corpses() < RagdollsDown) KillOne();
+        Frame();
     }
-    void Rocket(Vector3 at, float damage = 120) { Explosion::Sweep(engine, at, 5, damage, 4); }
-    std::string error;
+    double LibrarySeconds() {
+        return PhysicsWorld::Of(engine).Stats().bulletSeconds + NavMesh::For(engine).Stats().crowdSeconds;
+    }
+    int64_t Sweeps() { return PhysicsWorld::Of(engine).Stats().sweeps; }
 };
 
-// 100 enemies, 16 ragdolls down at the start, automatic fire, a rocket every second.
+// --- the floor: the same work on Bullet and Detour alone ---------------------------------------
+
+// Static and kinematic objects never pair; parked objects (group 0) pair with nothing.
+struct FloorPairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        return !(static_cast<btCollisionObject*>(a->m_clientObject)->isStaticOrKinematicObject() &&
+                 static_cast<btCollisionObject*>(b->m_clientObject)->isStaticOrKinematicObject());
+    }
+};
+
+// One limb of the runner as its template builds it (rest pose, template root at the origin).
+struct LimbShape {
+    btVector3 position, half, centre;
+    float mass;
+    int parent;  // index of the nearest limb above, -1 for the hips
+};
+
+std::vector<LimbShape> RunnerLimbs(const TemplateAsset& runner) {
+    std::vector<LimbShape> limbs;
+    std::vector<const SceneObject*> objects;
+    for (Rigidbody* b : runner.Root()->GetComponentsInChildren<Rigidbody>(true)) {
+        const SceneObject& o = b->Object();
+        auto* box = o.GetComponent<BoxCollider>();
+        if (!box) continue;
+        Vector3 p = o.Position();
+        LimbShape l{{p.x, p.y, p.z},
+                    {box->size.x * 0.5f, box->size.y * 0.5f, box->size.z * 0.5f},
+                    {box->center.x, box->center.y, box->center.z},
+                    b->mass,
+                    -1};
+        for (const SceneObject* up = o.Parent(); up && l.parent < 0; up = up->Parent())
+            for (size_t i = 0; i < objects.size(); ++i)
+                if (objects[i] == up) l.parent = static_cast<int>(i);
+        limbs.push_back(l);
+        objects.push_back(&o);
+    }
+    return limbs;
+}
+
+struct Floor {
+    struct Limb {
+        std::unique_ptr<btBoxShape> shape;
+        std::unique_ptr<btRigidBody> body;
+        std::unique_ptr<btConeTwistConstraint> joint;
+    };
+    struct Foe {
+        int agent = -1;
+        float health = 0;
+        float deadFor = -1;  // seconds since death; -1 while alive or free
+        bool alive = false;
+        std::unique_ptr<btRigidBody> capsule;
+        std::vector<Limb> limbs;
+    };
+    struct Shot {
+        btVector3 position, direction;
+        float travelled = 0;
+    };
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    FloorPairFilter filter;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape groundShape{btVector3(30, 0.1f, 60)};
+    btRigidBody ground{0, nullptr, &groundShape};
+    btCapsuleShape capsuleShape{0.3f, 1.2f};
+    btCapsuleShapeZ shotShape{0.03f, 0.24f};
+    btSphereShape blastShape{1};
+    btCollisionObject blast;
+    std::vector<LimbShape> shapes;
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    dtCrowd* crowd = dtAllocCrowd();
+    dtQueryFilter navFilter;
+    std::vector<Foe> foes;
+    std::vector<Shot> shots;
+    std::vector<btVector3> limbPoses;  // what the game would read back each step
+    RocketSettings rocket;
+    std::mt19937 random{7};
+    size_t target;
+    size_t nextRocket = 0;
+    float accumulator = 0;
+    float shotDamage = 10;
+    float shotSpeed = 60;
+
+    Floor(Stress& s, int count) : rocket(s.rocket), target(static_cast<size_t>(count)) {
+        shapes = RunnerLimbs(*s.runner);
+        world.setForceUpdateAllAabbs(false);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
+        world.addRigidBody(&ground);
+        blast.setCollisionShape(&blastShape);
+        dtNavMesh* mesh = NavMesh::For(s.engine).DetourNavMesh();
+        query->init(mesh, 2048);
+        crowd->init(std::max(count, 128), 0.8f, mesh);
+        for (int i = 0; i < 4; ++i) {
+            static constexpr unsigned char Levels[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+            dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
+            p.velBias = 0.5f;
+            p.adaptiveDivs = Levels[i][0];
+            p.adaptiveRings = Levels[i][1];
+            p.adaptiveDepth = Levels[i][2];
+            crowd->setObstacleAvoidanceParams(i, &p);
+        }
+        // As many copies as the engine's pool made, each with its capsule and parked limbs.
+        foes.resize(s.enemies.size());
+        for (Foe& f : foes) Make(f);
+        for (size_t i = 0; i < target; ++i) Spawn(foes[i], Uniform(-25, 25), Uniform(-55, 20));
+        limbPoses.reserve(foes.size() * shapes.size());
+        for (int i = 0; i < 30; ++i) Frame(0);
+        for (int i = 1; i <= 600; ++i) Tick(i, 3);
+    }
+    ~Floor() {
+        for (Foe& f : foes) {
+            for (Limb& l : f.limbs)
+                if (l.joint) world.removeConstraint(l.joint.get());
+            for (Limb& l : f.limbs) world.removeRigidBody(l.body.get());
+            world.removeRigidBody(f.capsule.get());
+        }
+        world.removeRigidBody(&ground);
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+    }
+
+    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
+
+    static void Kinematic(btRigidBody& b) {
+        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.setMassProps(0, btVector3(0, 0, 0));
+    }
+    void Park(btRigidBody& b) {
+        btBroadphaseProxy* p = b.getBroadphaseHandle();
+        p->m_collisionFilterGroup = p->m_collisionFilterMask = 0;
+        broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(p, &dispatcher);
+        b.setLinearVelocity(btVector3(0, 0, 0));
+        b.setAngularVelocity(btVector3(0, 0, 0));
+        b.forceActivationState(DISABLE_SIMULATION);
+    }
+    void Unpark(btRigidBody& b, const btTransform& t, bool kinematic) {
+        b.setWorldTransform(t);
+        b.setInterpolationWorldTransform(t);
+        btBroadphaseProxy* p = b.getBroadphaseHandle();
+        p->m_collisionFilterGroup = btBroadphaseProxy::DefaultFilter;
+        p->m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+        b.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        world.updateSingleAabb(&b);
+        struct Pairer : btBroadphaseAabbCallback {
+            btBroadphaseProxy* self;
+            btOverlappingPairCache* cache;
+            bool process(const btBroadphaseProxy* other) override {
+                if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+                return true;
+            }
+        } pairer;
+        pairer.self = p;
+        pairer.cache = broadphase.getOverlappingPairCache();
+        broadphase.aabbTest(p->m_aabbMin, p->m_aabbMax, pairer);
+    }
+
+    // The runner's drag 1 and angular drag 2 as Bullet damping for the fixed step.
+    const float damping[2] = {1 - std::pow(1.02f, -50.0f), 1 - std::pow(1.04f, -50.0f)};
+
+    void Make(Foe& f) {
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &capsuleShape);
+        f.capsule = std::make_unique<btRigidBody>(info);
+        Kinematic(*f.capsule);
+        world.addRigidBody(f.capsule.get());
+        Park(*f.capsule);
+        f.limbs.resize(shapes.size());
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            Limb& l = f.limbs[i];
+            l.shape = std::make_unique<btBoxShape>(shapes[i].half);
+            btRigidBody::btRigidBodyConstructionInfo li(0, nullptr, l.shape.get());
+            li.m_startWorldTransform.setOrigin(shapes[i].position + shapes[i].centre);
+            l.body = std::make_unique<btRigidBody>(li);
+            l.body->setDamping(damping[0], damping[1]);
+            Kinematic(*l.body);
+            world.addRigidBody(l.body.get());
+            Park(*l.body);
+        }
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            int up = shapes[i].parent;
+            if (up < 0) continue;
+            btRigidBody& a = *f.limbs[i].body;
+            btRigidBody& b = *f.limbs[static_cast<size_t>(up)].body;
+            btTransform pivot(btQuaternion::getIdentity(), shapes[i].position);
+            auto& joint = f.limbs[i].joint;
+            joint = std::make_unique<btConeTwistConstraint>(a, b, a.getWorldTransform().inverse() * pivot,
+                                                            b.getWorldTransform().inverse() * pivot);
+            joint->setLimit(0.7f, 0.7f, 1.2f);
+            joint->setEnabled(false);
+            world.addConstraint(joint.get(), true);
+        }
+    }
+    void Spawn(Foe& f, float x, float z) {
+        float at[3] = {x, 0, z}, reach[3] = {2, 1.8f, 2}, nearest[3];
+        dtPolyRef ref = 0;
+        query->findNearestPoly(at, reach, &navFilter, &ref, nearest);
+        dtCrowdAgentParams p{};
+        p.separationWeight = 2;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                        DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        p.maxSpeed = 5;
+        p.maxAcceleration = 12;
+        p.radius = 0.35f;
+        p.height = 1.8f;
+        p.collisionQueryRange = p.radius * 8;
+        p.pathOptimizationRange = p.radius * 30;
+        f.agent = crowd->addAgent(nearest, &p);
+        float goal[3] = {BasePosition.x, BasePosition.y, BasePosition.z}, near[3] = {2, 4, 2}, onMesh[3];
+        dtPolyRef goalRef = 0;
+        query->findNearestPoly(goal, near, &navFilter, &goalRef, onMesh);
+        crowd->requestMoveTarget(f.agent, goalRef, onMesh);
+        f.health = 100;
+        f.alive = true;
+        f.deadFor = -1;
+        Unpark(*f.capsule, CapsulePose(f), true);
+    }
+    btVector3 AgentPosition(const Foe& f) const {
+        const float* p = crowd->getAgent(f.agent)->npos;
+        return {p[0], p[1], p[2]};
+    }
+    btTransform CapsulePose(const Foe& f) const {
+        return btTransform(btQuaternion::getIdentity(), AgentPosition(f) + btVector3(0, 0.9f, 0));
+    }
+    void Kill(Foe& f) {
+        const float* v = crowd->getAgent(f.agent)->vel;
+        btVector3 running(v[0], v[1], v[2]), at = AgentPosition(f);
+        crowd->removeAgent(f.agent);
+        f.alive = false;
+        f.deadFor = 0;
+        Park(*f.capsule);
+        for (size_t i = 0; i < f.limbs.size(); ++i) {
+            btRigidBody& b = *f.limbs[i].body;
+            Unpark(b, btTransform(btQuaternion::getIdentity(), at + shapes[i].position + shapes[i].centre),
+                   true);
+            b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            btVector3 inertia;
+            f.limbs[i].shape->calculateLocalInertia(shapes[i].mass, inertia);
+            b.setMassProps(shapes[i].mass, inertia);
+            b.updateInertiaTensor();
+            b.setGravity(world.getGravity());
+            b.setLinearVelocity(running);
+            if (f.limbs[i].joint) f.limbs[i].joint->setEnabled(true);
+        }
+    }
+    void PutAway(Foe& f) {
+        for (Limb& l : f.limbs) {
+            if (l.joint) l.joint->setEnabled(false);
+            Kinematic(*l.body);
+            Park(*l.body);
+        }
+        f.deadFor = -1;
+    }
+    void Damage(Foe& f, float amount) {
+        if (!f.alive) return;
+        f.health -= amount;
+        if (f.health <= 0) Kill(f);
+    }
+    Foe* NextLiving() {
+        for (size_t k = 0; k < foes.size(); ++k) {
+            Foe& f = foes[(nextRocket + k) % foes.size()];
+            if (f.alive) {
+                nextRocket = (nextRocket + k + 1) % foes.size();
+                return &f;
+            }
+        }
+        return nullptr;
+    }
+    int Corpses() const {
+        int n = 0;
+        for (const Foe& f : foes) n += f.deadFor >= 0;
+        return n;
+    }
+    Foe* FoeOf(const btCollisionObject* o) {
+        for (Foe& f : foes)
+            if (f.capsule.get() == o) return &f;
+        return nullptr;
+    }
+
+    // The rocket: one overlap finds the living capsules and loose limbs; damage with the fall-off,
+    // then the push on the loose limbs found and on the limbs of those it killed.
+    void Rocket(btVector3 centre) {
+        blastShape.setUnscaledRadius(rocket.radius);
+        blast.setWorldTransform(btTransform(btQuaternion::getIdentity(), centre));
+        struct Found : btCollisionWorld::ContactResultCallback {
+            std::vector<const btCollisionObject*> objects;
+            bool needsCollision(btBroadphaseProxy* p) const override {
+                return p->m_collisionFilterGroup != 0;
+            }
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                                     const btCollisionObjectWrapper* b, int, int) override {
+                if (cp.getDistance() <= 0) objects.push_back(b->getCollisionObject());
+                (void)a;
+                return 0;
+            }
+        } found;
+        found.objects.reserve(256);
+        world.contactTest(&blast, found);
+        std::vector<Foe*> killed;
+        for (const btCollisionObject* o : found.objects)
+            if (Foe* f = FoeOf(o); f && f->alive) {
+                float d = (AgentPosition(*f) - centre).length();
+                Damage(*f, std::fabs(rocket.damage * (1 - d / rocket.radius)));
+                if (!f->alive) killed.push_back(f);
+            }
+        auto push = [&](btRigidBody& b) {
+            btVector3 from = centre - btVector3(0, 10, 0), at = b.getCenterOfMassPosition();
+            float scale = 1 - (at - centre).length() / rocket.radius;
+            if (scale <= 0 || b.isStaticOrKinematicObject()) return;
+            b.applyCentralImpulse((at - from).normalized() * (rocket.damage * rocket.multiplier * scale));
+            btScalar v = b.getLinearVelocity().length();
+            if (v > Rigidbody::DefaultMaxSpeed)
+                b.setLinearVelocity(b.getLinearVelocity() * (Rigidbody::DefaultMaxSpeed / v));
+        };
+        for (const btCollisionObject* o : found.objects)
+            if (auto* b = const_cast<btRigidBody*>(btRigidBody::upcast(o))) push(*b);
+        for (Foe* f : killed)
+            for (Limb& l : f->limbs) push(*l.body);
+    }
+
+    void Step(float dt) {
+        for (Foe& f : foes)
+            if (f.alive) f.capsule->setWorldTransform(CapsulePose(f));
+        world.stepSimulation(dt, 0, dt);
+        limbPoses.clear();
+        for (Foe& f : foes)
+            if (f.deadFor >= 0)
+                for (Limb& l : f.limbs) limbPoses.push_back(l.body->getWorldTransform().getOrigin());
+    }
+    // The projectiles in flight: as many sweeps as the engine made in the paired frame, each shot
+    // flying from the player's post at a living enemy; a hit on a capsule is a rifle bullet's damage.
+    void Shots(int sweeps) {
+        while (static_cast<int>(shots.size()) < sweeps) {
+            Foe* f = NextLiving();
+            btVector3 from(PlayerPosition.x, 1.5f, PlayerPosition.z);
+            btVector3 to = f ? AgentPosition(*f) + btVector3(0, 1.2f, 0) : btVector3(0, 1, 0);
+            shots.push_back({from, (to - from).normalized()});
+        }
+        if (static_cast<int>(shots.size()) > sweeps) shots.resize(static_cast<size_t>(sweeps));
+        float step = shotSpeed * Dt;
+        for (size_t i = 0; i < shots.size();) {
+            Shot& s = shots[i];
+            btQuaternion turn = shortestArcQuat(btVector3(0, 0, 1), s.direction);
+            btTransform from(turn, s.position), to(turn, s.position + s.direction * step);
+            struct Closest : btCollisionWorld::ClosestConvexResultCallback {
+                Closest() : ClosestConvexResultCallback({0, 0, 0}, {0, 0, 0}) {}
+                bool needsCollision(btBroadphaseProxy* p) const override {
+                    return p->m_collisionFilterGroup != 0;
+                }
+            } hit;
+            world.convexSweepTest(&shotShape, from, to, hit, 0);
+            s.position += s.direction * step;
+            s.travelled += step;
+            if (hit.hasHit()) {
+                if (Foe* f = FoeOf(hit.m_hitCollisionObject)) Damage(*f, shotDamage);
+                shots[i] = shots.back();
+                shots.pop_back();
+            } else if (s.travelled > 300) {
+                shots[i] = shots.back();
+                shots.pop_back();
+            } else {
+                ++i;
+            }
+        }
+    }
+    void Frame(int sweeps) {
+        accumulator += Dt;
+        while (accumulator >= 0.02f * 0.9999f) {
+            accumulator -= 0.02f;
+            Step(0.02f);
+        }
+        crowd->update(Dt, nullptr);
+        Shots(sweeps);
+        for (Foe& f : foes)
+            if (f.deadFor >= 0) {
+                f.deadFor += Dt;
+                if (f.deadFor > 8) PutAway(f);
+            }
+    }
+    void Refill() {
+        size_t alive = 0;
+        for (const Foe& f : foes) alive += f.alive;
+        for (Foe& f : foes)
+            if (alive < target && !f.alive && f.deadFor < 0) {
+                Spawn(f, Uniform(-25, 25), Uniform(-55, -40));
+                ++alive;
+            }
+    }
+    void Tick(int frame, int sweeps) {
+        if (frame % RocketEvery == 0)
+            if (Foe* f = NextLiving()) Rocket(AgentPosition(*f));
+        if (frame % RefillEvery == 0) Refill();
+        if (Corpses() < RagdollsDown)
+            if (Foe* f = NextLiving()) Damage(*f, KillDamage);
+        Frame(sweeps);
+    }
+};
+
+// Engine and floor frames alternately; sums of both, and the engine's allocations.
+struct Paired {
+    double engine = 0, floor = 0;
+    uint64_t allocs = 0;
+    int frames = 0;
+    int fewestRagdolls = 1 << 30;
+};
+void RunPaired(Stress& s, Floor& f, int& frame, Paired& out) {
+    ++frame;
+    int64_t sweeps0 = s.Sweeps();
+    uint64_t a0 = Bench::AllocationCount();
+    auto t0 = Clock::now();
+    s.Tick(frame);
+    auto t1 = Clock::now();
+    out.allocs += Bench::AllocationCount() - a0;
+    int sweeps = static_cast<int>(s.Sweeps() - sweeps0);
+    auto t2 = Clock::now();
+    f.Tick(frame, sweeps);
+    auto t3 = Clock::now();
+    out.engine += Seconds(t0, t1);
+    out.floor += Seconds(t2, t3);
+    ++out.frames;
+    out.fewestRagdolls = std::min(out.fewestRagdolls, s.Corpses());
+}
+
 void BM_GameplayStress(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Stress s(count);
-    for (int i = 0; i < 16; ++i) {
-        Damage kill;
-        kill.DamageAmount = 1000;
-        s.enemies[static_cast<size_t>(i)]->ApplyDirectDamage(kill);
-    }
+    Floor f(s, count);
     int frame = 0;
-    double whole = 0, library = 0;
-    uint64_t allocs = 0, frames = 0;
-    for (auto _ : state) {
-        if (++frame % 60 == 0) {
-            Enemy* e = s.enemies[static_cast<size_t>(frame / 60) % s.enemies.size()];
-            s.Rocket(e->Object().Position());
-        }
-        if (frame % 120 == 0) s.Refill(static_cast<size_t>(count));
-        double lib0 = s.LibrarySeconds();
-        uint64_t a0 = Bench::AllocationCount();
-        auto t0 = Clock::now();
-        s.Frame();
-        whole += std::chrono::duration<double>(Clock::now() - t0).count();
-        allocs += Bench::AllocationCount() - a0;
-        library += s.LibrarySeconds() - lib0;
-        ++frames;
-    }
-    state.counters["tick_ms"] = whole / static_cast<double>(frames) * 1000.0;
-    state.counters["library_ms"] = library / static_cast<double>(frames) * 1000.0;
-    state.counters["overhead_ratio"] = library > 0 ? whole / library : 0;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    Paired p;
+    for (auto _ : state) RunPaired(s, f, frame, p);
+    double n = p.frames;
+    state.counters["tick_ms"] = p.engine / n * 1000.0;
+    state.counters["floor_ms"] = p.floor / n * 1000.0;
+    state.counters["floor_ratio"] = p.floor > 0 ? p.engine / p.floor : 0;
+    state.counters["allocs_per_frame"] = static_cast<double>(p.allocs) / n;
+    state.counters["fewest_ragdolls"] = p.fewestRagdolls;
 }
 BENCHMARK(BM_GameplayStress)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(600);
 
-// The worst tick after one blast kills 20 enemies at once, against the median before it.
+// The worst tick from a blast that kills a pack of 20 at once (the blast's frame counted), against
+// the median before it. The pack was worn down by rifle fire first, so that the bazooka's own damage
+// kills it.
 void BM_BurstAfterBlast(benchmark::State& state) {
     for (auto _ : state) {
         Stress s(100);
@@ -142,16 +640,27 @@ void BM_BurstAfterBlast(benchmark::State& state) {
         for (int i = 0; i < 60; ++i) {
             auto t0 = Clock::now();
             s.Frame();
-            before.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+            before.push_back(Seconds(t0, Clock::now()));
         }
         Vector3 centre;
-        for (Enemy* e : pack) centre += e->Object().Position() / 20.0f;
-        s.Rocket(centre, 5000);  // kills the whole pack
+        int standing = 0;
+        for (Enemy* e : pack)
+            if (s.Living(e)) {
+                centre += e->Object().Position();
+                ++standing;
+            }
+        centre = centre / static_cast<float>(std::max(standing, 1));
+        for (Enemy* e : pack) {  // the rifle's earlier hits
+            Damage wound;
+            wound.DamageAmount = 95;
+            e->ApplyDirectDamage(wound);
+        }
         double worst = 0;
         for (int i = 0; i < 30; ++i) {
             auto t0 = Clock::now();
+            if (i == 0) s.Rocket(centre, s.rocket.damage);
             s.Frame();
-            worst = std::max(worst, std::chrono::duration<double>(Clock::now() - t0).count());
+            worst = std::max(worst, Seconds(t0, Clock::now()));
         }
         int dead = 0;
         for (Enemy* e : pack) dead += e->IsDie();
@@ -162,20 +671,21 @@ void BM_BurstAfterBlast(benchmark::State& state) {
 }
 BENCHMARK(BM_BurstAfterBlast)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Tick and library time at 100 and 200 enemies, in the same run.
+// Engine and floor ticks at 100 and 200 enemies, each pair in the same run.
 void BM_GrowthFrom100To200(benchmark::State& state) {
     for (auto _ : state) {
-        double tick[2], lib[2];
+        Paired p[2];
         for (int k = 0; k < 2; ++k) {
-            Stress s(k == 0 ? 100 : 200);
-            double l0 = s.LibrarySeconds();
-            auto t0 = Clock::now();
-            for (int i = 0; i < 120; ++i) s.Frame();
-            tick[k] = std::chrono::duration<double>(Clock::now() - t0).count();
-            lib[k] = s.LibrarySeconds() - l0;
+            int count = k == 0 ? 100 : 200;
+            Stress s(count);
+            Floor f(s, count);
+            int frame = 0;
+            for (int i = 0; i < 240; ++i) RunPaired(s, f, frame, p[k]);
         }
-        state.counters["tick_growth"] = tick[1] / tick[0];
-        state.counters["library_growth"] = lib[1] / lib[0];
+        double tick = p[1].engine / p[0].engine, floor = p[1].floor / p[0].floor;
+        state.counters["tick_growth"] = tick;
+        state.counters["floor_growth"] = floor;
+        state.counters["growth_ratio"] = tick / floor;
     }
 }
 BENCHMARK(BM_GrowthFrom100To200)->Iterations(1)->Unit(benchmark::kMillisecond);

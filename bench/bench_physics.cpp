@@ -1,6 +1,6 @@
 // Physics queries in a battle-sized level: 100 capsule sweeps and 20 sphere overlaps per frame against
 // 30 ragdolls of 11 bodies (half alive and kinematic, half dead and settled), with the fixed step.
-// Each iteration runs the frame through the engine, then the same work straight on Bullet, and
+// Each iteration runs the frames through the engine, then the same work straight on Bullet, and
 // reports both: `overhead_ratio` is engine ÷ Bullet alone.
 #include <benchmark/benchmark.h>
 
@@ -181,25 +181,30 @@ struct Level {
     }
 };
 
+// The engine's frames and Bullet's run as separate loops over the same frames, so that neither warms
+// the other's caches.
 void BM_PhysicsQueries(benchmark::State& state) {
+    constexpr int Frames = 600;
     Level level;
     double engineSeconds = 0, bulletSeconds = 0;
     uint64_t engineAllocs = 0, bulletAllocs = 0;
     int64_t frames = 0;
     for (auto _ : state) {
+        level.frame = 0;
         uint64_t a0 = Bench::AllocationCount();
         auto t0 = Clock::now();
-        benchmark::DoNotOptimize(level.EngineFrame());
+        for (int i = 0; i < Frames; ++i, ++level.frame) benchmark::DoNotOptimize(level.EngineFrame());
         auto t1 = Clock::now();
         uint64_t a1 = Bench::AllocationCount();
-        benchmark::DoNotOptimize(level.BulletFrame());
+        level.frame = 0;
         auto t2 = Clock::now();
+        for (int i = 0; i < Frames; ++i, ++level.frame) benchmark::DoNotOptimize(level.BulletFrame());
+        auto t3 = Clock::now();
         uint64_t a2 = Bench::AllocationCount();
-        ++level.frame;
-        ++frames;
+        frames += Frames;
         double e = std::chrono::duration<double>(t1 - t0).count();
         engineSeconds += e;
-        bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
+        bulletSeconds += std::chrono::duration<double>(t3 - t2).count();
         engineAllocs += a1 - a0;
         bulletAllocs += a2 - a1;
         state.SetIterationTime(e);
@@ -211,6 +216,6 @@ void BM_PhysicsQueries(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(engineAllocs) / n;
     state.counters["bullet_allocs_per_frame"] = static_cast<double>(bulletAllocs) / n;
 }
-BENCHMARK(BM_PhysicsQueries)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsQueries)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

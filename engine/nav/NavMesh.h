@@ -69,6 +69,9 @@ public:
     bool NearestPoint(Vector3 point, Vector3 halfExtents, Vector3& onMesh) const;
 
     const NavMeshStats& Stats() const { return stats; }
+    /// The Detour mesh (null while none is built), for measuring the library alone in benchmarks; not
+    /// for game code.
+    dtNavMesh* DetourNavMesh() const { return navMesh; }
     /// Number of agents currently in the crowd.
     int CrowdAgentCount() const;
 

@@ -34,16 +34,24 @@ namespace {
 constexpr int OwnerCollider = 1;
 constexpr int OwnerBody = 2;
 
-// Pairs that physics moves neither side of (kinematic limbs touching each other or the ground) need
-// no contacts; Bullet would otherwise compute them every step.
-class Dispatcher : public btCollisionDispatcher {
-public:
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
+// Decides in the broadphase which overlaps become pairs: the layers must collide, and physics must move
+// at least one side (static and kinematic objects touching each other need no contacts), so such pairs
+// never reach the pair cache.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+        auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return !(oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject());
     }
 };
+
+// A proxy whose group is 0 belongs to a parked object (out of the world's collisions and queries).
+bool Live(const btBroadphaseProxy* p) {
+    return p->m_collisionFilterGroup != 0;
+}
 
 bool IdLess(ObjectId a, ObjectId b) {
     return a.index != b.index ? a.index < b.index : a.generation < b.generation;
@@ -74,7 +82,8 @@ btVector3 SafeNormal(const btVector3& n) {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    Dispatcher dispatcher{&config};
+    btCollisionDispatcher dispatcher{&config};
+    PairFilter filter;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -94,8 +103,19 @@ struct PhysicsWorld::Impl {
     std::vector<Entry> entries;  // trigger entries found by the steps of this frame
     uint32_t stamp = 0;          // marks colliders already reported by the current query
     bool bodyOrderDirty = false;
+    size_t inactive = 0;  // colliders and bodies registered while switched off
 
-    Impl() { queryObject.setCollisionShape(&querySphere); }
+    /// Takes an object out of every pair, step and query while keeping its proxy (nothing is freed).
+    void Park(btCollisionObject& o);
+    /// Drops the object's pairs and adds those its box and filter give now.
+    void RefreshPairs(btCollisionObject& o);
+
+    Impl() {
+        queryObject.setCollisionShape(&querySphere);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Bullet refreshes the boxes of active objects only; the world refreshes what it moves itself.
+        world.setForceUpdateAllAabbs(false);
+    }
 };
 
 PhysicsWorld::PhysicsWorld(Engine& e) : engine(e), impl(std::make_unique<Impl>()) {
@@ -164,9 +184,11 @@ void PhysicsWorld::Remove(Collider& c) {
     list[static_cast<size_t>(i)] = list.back();
     list[static_cast<size_t>(i)]->listIndex = i;
     list.pop_back();
+    if (c.inactive) --impl->inactive;
     c.world = nullptr;
     c.listIndex = -1;
     c.body = nullptr;
+    c.inactive = false;
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
@@ -189,8 +211,10 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     list.erase(list.begin() + b.listIndex);
     for (size_t i = static_cast<size_t>(b.listIndex); i < list.size(); ++i)
         list[i]->listIndex = static_cast<int>(i);
+    if (b.inactive) --impl->inactive;
     b.world = nullptr;
     b.listIndex = -1;
+    b.inactive = false;
     structureDirty = true;
 }
 
@@ -210,6 +234,7 @@ void PhysicsWorld::Remove(CharacterJoint& j) {
     list.pop_back();
     j.world = nullptr;
     j.listIndex = -1;
+    j.inactive = false;
 }
 
 void PhysicsWorld::RebuildJoint(CharacterJoint& j) {
@@ -222,7 +247,7 @@ void PhysicsWorld::RebuildJoint(CharacterJoint& j) {
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) {
     for (const SceneObject* o = &c.Object(); o; o = o->Parent())
         for (const auto& comp : o->Components())
-            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->world) return r;
+            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->world && !r->inactive) return r;
     return nullptr;
 }
 
@@ -256,13 +281,16 @@ void PhysicsWorld::Build(Collider& c, Rigidbody* body) {
     // Triggers pair with nothing in the broadphase: their entries come from contact tests.
     impl->world.addCollisionObject(o, Group(c.builtLayer),
                                    c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]));
+    o->setActivationState(ISLAND_SLEEPING);  // physics never moves it: Bullet leaves its box alone
     if (c.isTrigger) impl->triggers.push_back(&c);
+    ApplyPresence(c);
 }
 
 void PhysicsWorld::Unbuild(Collider& c) {
     if (c.joined && c.body) UnbuildBody(*c.body);  // the body lets go of the shape before it is freed
     c.joined = false;
     c.childIndex = -1;
+    c.parked = false;
     if (c.own) {
         impl->world.removeCollisionObject(c.own.get());
         c.own.reset();
@@ -329,6 +357,8 @@ void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
     b.builtLayer = o.Layer();
     impl->world.addRigidBody(rb, Group(b.builtLayer), static_cast<int>(matrix[b.builtLayer & 31]));
     if (!b.useGravity) rb->setGravity(btVector3(0, 0, 0));
+    b.parked = false;
+    ApplyPresence(b);
     b.writtenPosition = bp;
     b.writtenRotation = bq;
     b.depth = Depth(o);
@@ -344,6 +374,7 @@ void PhysicsWorld::UnbuildBody(Rigidbody& b) {
         impl->world.removeRigidBody(b.rb.get());
         b.rb.reset();
     }
+    b.parked = false;
     b.compound.reset();
     b.single = nullptr;
     b.colliderCount = 0;
@@ -394,6 +425,13 @@ void PhysicsWorld::SyncStructure() {
     structureDirty = false;
     Impl& m = *impl;
     for (Collider* c : m.colliders) {
+        if (c->inactive) {
+            // Switched off: its own object is parked; a shape in a body that stays on leaves it.
+            if (c->joined && c->body && !c->body->inactive) Unbuild(*c);
+            ApplyPresence(*c);
+            continue;
+        }
+        ApplyPresence(*c);
         Rigidbody* want = FindBody(*c);
         if (c->needsBuild || want != c->body) {
             Unbuild(*c);
@@ -436,14 +474,13 @@ void PhysicsWorld::SyncStructure() {
 void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
     btRigidBody* rb = b.rb.get();
     if (!rb) return;
-    impl->world.removeRigidBody(rb);
+    // The body stays in Bullet's world (no new broadphase proxy); its pairs are found again below.
     if (b.isKinematic) {
         rb->setMassProps(0, btVector3(0, 0, 0));
         rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                               ~btCollisionObject::CF_STATIC_OBJECT);
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
-        rb->setActivationState(DISABLE_DEACTIVATION);
         rb->setInterpolationWorldTransform(rb->getWorldTransform());
         b.writtenPosition = b.Object().Position();
         b.writtenRotation = b.Object().Rotation();
@@ -454,12 +491,128 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
         rb->getCollisionShape()->calculateLocalInertia(m, inertia);
         rb->setMassProps(m, inertia);
         rb->updateInertiaTensor();
-        rb->forceActivationState(ACTIVE_TAG);
         rb->setDeactivationTime(0);
         // The velocity the object's motion gave the kinematic body is kept: a ragdoll falls on.
     }
-    impl->world.addRigidBody(rb, Group(b.builtLayer), static_cast<int>(matrix[b.builtLayer & 31]));
+    rb->clearForces();
     ApplyGravity(b);
+    if (b.parked) return;  // woken and paired when it comes back
+    rb->forceActivationState(b.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    impl->RefreshPairs(*rb);
+}
+
+void PhysicsWorld::ApplyPresence(Rigidbody& b) {
+    btRigidBody* rb = b.rb.get();
+    if (!rb || b.InWorld() != b.parked) return;
+    if (!b.InWorld()) {
+        // A dynamic body switched off goes on at the speed it had when it comes back.
+        b.keptVelocity = FromBt(rb->getLinearVelocity());
+        b.keptAngularVelocity = FromBt(rb->getAngularVelocity());
+        impl->Park(*rb);
+        b.parked = true;
+        return;
+    }
+    // Back in the world where its object stands now.
+    b.parked = false;
+    SceneObject& o = b.Object();
+    Vector3 p = o.Position();
+    Quaternion q = o.Rotation();
+    btTransform t = BodyTransform(b, p, q);
+    rb->setWorldTransform(t);
+    rb->setInterpolationWorldTransform(t);
+    b.writtenPosition = p;
+    b.writtenRotation = q;
+    b.builtLayer = o.Layer();
+    btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = Group(b.builtLayer);
+    proxy->m_collisionFilterMask = static_cast<int>(matrix[b.builtLayer & 31]);
+    rb->forceActivationState(b.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb->setDeactivationTime(0);
+    if (!b.isKinematic) {
+        rb->setLinearVelocity(ToBt(b.keptVelocity));
+        rb->setAngularVelocity(ToBt(b.keptAngularVelocity));
+    }
+    impl->world.updateSingleAabb(rb);
+    impl->RefreshPairs(*rb);
+}
+
+void PhysicsWorld::ApplyPresence(Collider& c) {
+    btCollisionObject* o = c.own.get();
+    if (!o || c.inactive == c.parked) return;
+    if (c.inactive) {
+        impl->Park(*o);
+        c.parked = true;
+        c.touching.clear();  // entries start afresh when it comes back
+        return;
+    }
+    c.parked = false;
+    c.ShapePose(c.pushedPosition, c.pushedRotation);
+    o->setWorldTransform(ToBt(c.pushedPosition, c.pushedRotation));
+    c.builtLayer = c.Layer();
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = Group(c.builtLayer);
+    proxy->m_collisionFilterMask = c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]);
+    o->forceActivationState(ISLAND_SLEEPING);
+    impl->world.updateSingleAabb(o);
+    impl->RefreshPairs(*o);
+}
+
+void PhysicsWorld::Deactivate(Collider& c) {
+    c.inactive = true;
+    ++impl->inactive;
+    structureDirty = true;  // parked (or taken from its body) at the next sync
+}
+
+void PhysicsWorld::Reactivate(Collider& c) {
+    c.inactive = false;
+    --impl->inactive;
+    structureDirty = true;
+}
+
+void PhysicsWorld::Deactivate(Rigidbody& b) {
+    b.inactive = true;
+    ++impl->inactive;
+    ApplyPresence(b);
+}
+
+void PhysicsWorld::Reactivate(Rigidbody& b) {
+    b.inactive = false;
+    --impl->inactive;
+    structureDirty = true;  // its colliders may have changed while it was off
+    ApplyPresence(b);
+}
+
+void PhysicsWorld::Impl::Park(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = 0;
+    proxy->m_collisionFilterMask = 0;
+    broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    if (auto* rb = btRigidBody::upcast(&o)) {
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->clearForces();
+    }
+    o.forceActivationState(DISABLE_SIMULATION);
+}
+
+void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& o) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    cache->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    if (!Live(proxy)) return;
+    // The broadphase pairs a proxy only when its box moves out of its margin: a body that changed
+    // kind while standing still gets the pairs its filter now allows at once.
+    struct Pairer : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self;
+        btOverlappingPairCache* cache;
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } pairer;
+    pairer.self = proxy;
+    pairer.cache = cache;
+    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairer);
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody& b) {
@@ -490,16 +643,12 @@ void PhysicsWorld::ApplyGravity(Rigidbody& b) {
 
 // --- keeping Bullet in step with the scene ----------------------------------------------------
 
-void PhysicsWorld::Refilter(btCollisionObject& o, int layer, bool trigger, bool body) {
-    int mask = trigger ? 0 : static_cast<int>(matrix[layer & 31]);
-    if (body) {
-        auto& rb = static_cast<btRigidBody&>(o);
-        impl->world.removeRigidBody(&rb);
-        impl->world.addRigidBody(&rb, Group(layer), mask);
-    } else {
-        impl->world.removeCollisionObject(&o);
-        impl->world.addCollisionObject(&o, Group(layer), mask);
-    }
+void PhysicsWorld::Refilter(btCollisionObject& o, int layer, bool trigger) {
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    if (!proxy || !Live(proxy)) return;  // a parked object takes its layer when it comes back
+    proxy->m_collisionFilterGroup = Group(layer);
+    proxy->m_collisionFilterMask = trigger ? 0 : static_cast<int>(matrix[layer & 31]);
+    impl->RefreshPairs(o);
 }
 
 void PhysicsWorld::SyncPoses(bool layers) {
@@ -509,20 +658,20 @@ void PhysicsWorld::SyncPoses(bool layers) {
         // Nothing moved since the last sync; layers carry no version, so they are checked when asked.
         if (!layers) return;
         for (Collider* c : m.colliders)
-            if (c->own && c->Layer() != c->builtLayer) {
+            if (c->own && !c->parked && c->Layer() != c->builtLayer) {
                 c->builtLayer = c->Layer();
-                Refilter(*c->own, c->builtLayer, c->isTrigger, false);
+                Refilter(*c->own, c->builtLayer, c->isTrigger);
             }
         for (Rigidbody* b : m.bodies)
-            if (b->rb && b->Object().Layer() != b->builtLayer) {
+            if (b->rb && !b->parked && b->Object().Layer() != b->builtLayer) {
                 b->builtLayer = b->Object().Layer();
-                Refilter(*b->rb, b->builtLayer, false, true);
+                Refilter(*b->rb, b->builtLayer, false);
             }
         return;
     }
     for (Collider* c : m.colliders) {
         btCollisionObject* o = c->own.get();
-        if (!o) continue;
+        if (!o || c->parked) continue;
         Vector3 p;
         Quaternion q;
         c->ShapePose(p, q);
@@ -534,12 +683,12 @@ void PhysicsWorld::SyncPoses(bool layers) {
         }
         if (int layer = c->Layer(); layer != c->builtLayer) {
             c->builtLayer = layer;
-            Refilter(*o, layer, c->isTrigger, false);
+            Refilter(*o, layer, c->isTrigger);
         }
     }
     for (Rigidbody* b : m.bodies) {
         btRigidBody* rb = b->rb.get();
-        if (!rb) continue;
+        if (!rb || b->parked) continue;  // a parked body is posed when it comes back
         SceneObject& obj = b->Object();
         Vector3 p = obj.Position();
         Quaternion q = obj.Rotation();
@@ -556,7 +705,7 @@ void PhysicsWorld::SyncPoses(bool layers) {
         }
         if (int layer = obj.Layer(); layer != b->builtLayer) {
             b->builtLayer = layer;
-            Refilter(*rb, layer, false, true);
+            Refilter(*rb, layer, false);
         }
     }
     syncedVersion = version;
@@ -572,7 +721,7 @@ void PhysicsWorld::Run(Engine& e) {
     if (fixed <= 0) return;
     // An empty world keeps no step phase: a scene that brings colliders starts its steps from its
     // own first frame, however long the scenes before it ran (replays depend on it).
-    if (impl->colliders.empty() && impl->bodies.empty()) {
+    if (impl->colliders.size() + impl->bodies.size() == impl->inactive) {
         accumulator = 0;
         return;
     }
@@ -607,14 +756,16 @@ void PhysicsWorld::Step(float dt) {
         for (Rigidbody* b : m.bodies) ApplyDamping(*b);
     }
     // A joint between two bodies that physics does not move has nothing to solve.
+    auto moves = [](const Rigidbody& r) { return !r.isKinematic && !r.parked; };
     for (CharacterJoint* j : m.joints)
-        if (j->constraint)
-            j->constraint->setEnabled(!j->builtA->isKinematic || (j->builtB && !j->builtB->isKinematic));
+        if (j->constraint) j->constraint->setEnabled(moves(*j->builtA) || (j->builtB && moves(*j->builtB)));
 
     {
         LibraryTimer timer(stats);
         m.world.stepSimulation(dt, 0, dt);
     }
+    for (Rigidbody* b : m.bodies)
+        if (b->rb && moves(*b) && b->rb->isActive()) b->LimitSpeed(*b->rb);
 
     for (CharacterJoint* j : m.joints) {
         if (!j->enableProjection || !j->constraint || j->builtA->isKinematic) continue;
@@ -635,7 +786,7 @@ void PhysicsWorld::Step(float dt) {
         Collider* trigger;
         uint32_t stamp;
         std::vector<ObjectId>* inside;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return Live(proxy); }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0) return 0;
@@ -650,6 +801,7 @@ void PhysicsWorld::Step(float dt) {
         }
     };
     for (Collider* t : m.triggers) {
+        if (t->parked) continue;
         TriggerTest test;
         test.world = this;
         test.trigger = t;
@@ -671,7 +823,7 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::WriteBack() {
     for (Rigidbody* b : impl->bodies) {
         btRigidBody* rb = b->rb.get();
-        if (!rb || b->isKinematic || !rb->isActive()) continue;
+        if (!rb || b->isKinematic || b->parked || !rb->isActive()) continue;
         const btTransform& t = rb->getWorldTransform();
         Quaternion q = FromBt(t.getRotation()) * Quaternion::Inverse(b->centerRotation);
         Vector3 p = FromBt(t.getOrigin()) - q * b->centerPosition;
@@ -741,6 +893,7 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++stats.raycasts;
     hit = {};
     Vector3 d = direction.Normalized();
     float len = std::min(maxDistance, DefaultMaxDistance);
@@ -752,7 +905,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
         bool triggers;
         Collider* best = nullptr;
         btVector3 normal;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return Live(proxy); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             Collider* c = ColliderOf(r.m_collisionObject,
                                      r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
@@ -780,6 +933,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
 
 int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
                              float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++stats.raycasts;
     hits.clear();
     Vector3 d = direction.Normalized();
     float len = std::min(maxDistance, DefaultMaxDistance);
@@ -792,7 +946,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
         float len;
         btVector3 from, to;
         std::vector<RaycastHit>* hits;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return Live(proxy); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             Collider* c = ColliderOf(r.m_collisionObject,
                                      r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
@@ -828,6 +982,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
 
 bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float maxDistance, RaycastHit& hit,
                              uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++stats.sweeps;
     hit = {};
     Vector3 d = direction.Normalized();
     if (d.SqrMagnitude() == 0 || !(maxDistance > 0) || collider.world != this) return false;
@@ -843,7 +998,7 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
         btVector3 point, normal;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return o != skipA && o != skipB;
+            return Live(proxy) && o != skipA && o != skipB;
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
             Collider* c = ColliderOf(r.m_hitCollisionObject,
@@ -878,6 +1033,7 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
 
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle<Collider>>& results,
                                 uint32_t layerMask, QueryTriggerInteraction triggers) {
+    ++stats.overlaps;
     results.clear();
     if (!(radius >= 0)) return 0;
     SyncTransforms();
@@ -891,7 +1047,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
         bool triggers;
         uint32_t stamp;
         std::vector<Handle<Collider>>* out;
-        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return Live(proxy); }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0) return 0;

@@ -22,9 +22,12 @@ class Collider;
 class Rigidbody;
 
 /// Where the time goes, for benchmarks: seconds spent inside Bullet's own calls (steps, trigger
-/// tests and queries), summed since the world was made. Never used for behaviour.
+/// tests and queries), summed since the world was made, and the queries asked. Never used for behaviour.
 struct PhysicsStats {
     double bulletSeconds = 0;
+    int64_t sweeps = 0;
+    int64_t raycasts = 0;
+    int64_t overlaps = 0;
 };
 
 class PhysicsWorld : public System {
@@ -106,6 +109,14 @@ private:
     void SyncStructure();
     void MarkStructureDirty() { structureDirty = true; }
     void ApplyKinematic(Rigidbody& b);
+    /// Parks the object or brings it back (posed from its object), as its flags say.
+    void ApplyPresence(Rigidbody& b);
+    void ApplyPresence(Collider& c);
+    // A component whose object is switched off keeps its Bullet objects, parked, for when it comes back.
+    void Deactivate(Collider& c);
+    void Reactivate(Collider& c);
+    void Deactivate(Rigidbody& b);
+    void Reactivate(Rigidbody& b);
     void ApplyMass(Rigidbody& b);
     void ApplyDamping(Rigidbody& b);
     void ApplyGravity(Rigidbody& b);
@@ -117,7 +128,8 @@ private:
     void UnbuildBody(Rigidbody& b);
     void BuildJoint(CharacterJoint& j);
     void UnbuildJoint(CharacterJoint& j);
-    void Refilter(btCollisionObject& o, int layer, bool trigger, bool body);
+    /// New layer filter in place (a parked object takes its layer when it comes back).
+    void Refilter(btCollisionObject& o, int layer, bool trigger);
     static Rigidbody* FindBody(const Collider& c);
     static btTransform BodyTransform(const Rigidbody& b, Vector3 objectPosition, Quaternion objectRotation);
     /// The collider behind a Bullet object (and compound child), or null.

@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -18,11 +19,20 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnActivate() {
-    PhysicsWorld::Of(GetEngine()).Add(*this);
+    if (world)
+        world->Reactivate(*this);
+    else
+        PhysicsWorld::Of(GetEngine()).Add(*this);
 }
 
 void Rigidbody::OnDeactivate() {
-    if (world) world->Remove(*this);
+    if (!world) return;
+    // Switched off with its object (a pooled copy put away): kept for the next activation. Disabled
+    // on its own: out of the world, its colliders join another body or stand alone.
+    if (Object().ActiveInHierarchy())
+        world->Remove(*this);
+    else
+        world->Deactivate(*this);
 }
 
 btRigidBody* Rigidbody::Live() const {
@@ -35,6 +45,22 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (kinematic == isKinematic) return;
     isKinematic = kinematic;
     if (Live()) world->ApplyKinematic(*this);
+}
+
+void Rigidbody::SetSimulated(bool on) {
+    if (on == simulated) return;
+    simulated = on;
+    if (Live()) world->ApplyPresence(*this);
+}
+
+void Rigidbody::SetMaxSpeed(float metresPerSecond) {
+    maxSpeed = std::max(metresPerSecond, 0.0f);
+    if (btRigidBody* b = Live()) LimitSpeed(*b);
+}
+
+void Rigidbody::LimitSpeed(btRigidBody& b) const {
+    btScalar v2 = b.getLinearVelocity().length2();
+    if (v2 > maxSpeed * maxSpeed) b.setLinearVelocity(b.getLinearVelocity() * (maxSpeed / std::sqrt(v2)));
 }
 
 void Rigidbody::SetMass(float kg) {
@@ -66,6 +92,7 @@ void Rigidbody::SetVelocity(Vector3 v) {
     }
     if (isKinematic) return;
     b->setLinearVelocity(ToBt(v));
+    LimitSpeed(*b);
     b->activate(true);
 }
 
@@ -112,6 +139,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
             b->applyCentralImpulse(f * std::max(mass, 1e-3f));
             break;
     }
+    LimitSpeed(*b);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
@@ -135,6 +163,7 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
             b->applyImpulse(f * std::max(mass, 1e-3f), arm);
             break;
     }
+    LimitSpeed(*b);
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {

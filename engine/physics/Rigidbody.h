@@ -35,10 +35,21 @@ public:
             .Field("isKinematic", &Rigidbody::isKinematic);
     }
 
+    /// Speed limit of a new body's centre, m/s: a blast throws a limb hard, never through the world.
+    static constexpr float DefaultMaxSpeed = 30;
+
     /// Switches between following the object (kinematic) and physics; velocity is kept when leaving
     /// kinematic mode (it is what the object's motion gave the body).
     void SetKinematic(bool kinematic);
     bool IsKinematic() const { return isKinematic; }
+    /// Off: the body keeps its physics objects but takes part in no collision, query or step, and is
+    /// not kept in step with its object (a living enemy's limbs, for which one capsule stands). On
+    /// again: it takes part from where its object stands then. New bodies are simulated.
+    void SetSimulated(bool on);
+    bool IsSimulated() const { return simulated; }
+    /// Impulses and steps never leave the body faster than this, m/s.
+    void SetMaxSpeed(float metresPerSecond);
+    float MaxSpeed() const { return maxSpeed; }
     void SetMass(float kg);
     void SetDrag(float linear, float angular);
     void SetUseGravity(bool on);
@@ -86,6 +97,7 @@ private:
     friend class Collider;
 
     btRigidBody* Live() const;  // the Bullet body after making sure the world is up to date, or null
+    void LimitSpeed(btRigidBody& b) const;
 
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btRigidBody> rb;
@@ -101,6 +113,11 @@ private:
     int listIndex = -1;
     int builtLayer = -1;
     int depth = 0;  // hierarchy depth: parents are written back before children
+    float maxSpeed = DefaultMaxSpeed;
+    bool simulated = true;
+    bool inactive = false;  // registered, its object switched off
+    bool parked = false;    // the Bullet body is parked (not simulated, or switched off)
+    bool InWorld() const { return simulated && !inactive; }
     bool needsBuild = true;
 };
 

@@ -1,5 +1,6 @@
 #include "game/combat/Damage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -52,12 +53,27 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
     if (afterDamage) afterDamage();
 
     // Pushes come last, so a target killed above is already loose; duplicates are kept on purpose.
-    for (const auto& c : colliders) {
+    auto push = [&](const Gv::Handle<Gv::Collider>& c) {
         Gv::Collider* collider = c.Get();
         Gv::Rigidbody* body = collider ? collider->AttachedRigidbody() : nullptr;
         if (body)
             body->AddExplosionForce(damage * impulseMultiplier, center, radius, UpwardModifier,
                                     Gv::ForceMode::Impulse);
+    };
+    for (const auto& c : colliders) push(c);
+    // A living enemy stands in the world as one capsule; the limbs of those killed above came loose
+    // after the first look, so the blast looks again and throws them too (nothing else new: debris a
+    // target made is pushed by its maker).
+    std::vector<Gv::Handle<Gv::Collider>> loose;
+    Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, loose, Gv::Layers::All);
+    for (const auto& c : loose) {
+        if (!c || std::find(colliders.begin(), colliders.end(), c) != colliders.end()) continue;
+        ITakesDamage* r = FindDamageReceiver(*c);
+        for (const Target& t : targets)
+            if (r && t.receiver == r) {
+                push(c);
+                break;
+            }
     }
     OnExploded(Blast{center, radius});
 }

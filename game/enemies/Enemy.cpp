@@ -122,10 +122,11 @@ void Enemy::StopFlinch() {
 
 void Enemy::Die() {
     isDie = true;
+    Gv::Vector3 running = navMeshAgent ? navMeshAgent->Velocity() : Gv::Vector3{};
     if (navMeshAgent) navMeshAgent->SetEnabled(false);
     if (animator) animator->SetEnabled(false);
     StopFlinch();
-    if (ragdoll) ragdoll->EnableRagdoll();
+    if (ragdoll) ragdoll->EnableRagdoll(running);  // the body falls on at the speed it ran
     SetLayers(Gv::Layers::Trash);
     SetBodyColliders(false);
     KillColorTweens();

@@ -3,18 +3,23 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterJoint.h"
 
-void Ragdoll::SetKinematic(bool kinematic) {
+void Ragdoll::EnableRagdoll(Gv::Vector3 velocity) {
     for (const auto& b : rigidbodies)
-        if (b) b->SetKinematic(kinematic);
-    IsRagdollEnable = !kinematic;
-}
-
-void Ragdoll::EnableRagdoll() {
-    SetKinematic(false);
+        if (b) {
+            b->SetSimulated(true);
+            b->SetKinematic(false);
+            b->SetVelocity(velocity);
+        }
+    IsRagdollEnable = true;
 }
 
 void Ragdoll::DisableRagdoll() {
-    SetKinematic(true);
+    for (const auto& b : rigidbodies)
+        if (b) {
+            b->SetKinematic(true);
+            b->SetSimulated(false);
+        }
+    IsRagdollEnable = false;
 }
 
 void Ragdoll::Setup() {

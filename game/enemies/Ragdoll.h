@@ -30,9 +30,11 @@ public:
     Gv::Rigidbody* Head() const { return head.Get(); }
     Gv::Rigidbody* Spine() const { return spine.Get(); }
 
-    /// Every listed body leaves kinematic mode: physics moves it.
-    void EnableRagdoll();
-    /// Every listed body becomes kinematic and follows its object again.
+    /// Every listed body leaves kinematic mode: physics moves it, from the pose its object has now and
+    /// at `velocity` (m/s, world: the speed the body ran at).
+    void EnableRagdoll(Gv::Vector3 velocity = {});
+    /// Every listed body becomes kinematic. While off, the bodies stay out of the physics world (the
+    /// character's own collider stands for them) and come back posed from the animation when enabled.
     void DisableRagdoll();
 
     // --- set-up commands (authoring, not play) ---
@@ -46,7 +48,4 @@ public:
 
 protected:
     void OnFirstRun() override { DisableRagdoll(); }
-
-private:
-    void SetKinematic(bool kinematic);
 };

@@ -1,4 +1,8 @@
 // Rigid bodies, forces, kinematic switching, triggers and joints, stepped with chosen frame times.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 
 namespace Gv::Tests {
@@ -92,6 +96,105 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesAndFollowTheirObjects) {
     t.Step(0.02f, 25);
     EXPECT_NEAR(body->Object().Position().y, 4 - 0.5f * 9.81f * 0.5f * 0.5f, 0.1f);
     EXPECT_NEAR(body->Object().Position().x, -10, 1e-3f);
+}
+
+TEST_F(PhysicsTest, UnsimulatedBodiesAreOutOfTheWorldAndComeBackWhereTheirObjectIs) {
+    Ground();
+    Rigidbody* limb = Ball("Limb", {0, 3, 0});
+    limb->SetKinematic(true);
+    limb->SetSimulated(false);
+    Rigidbody* ball = Ball("Ball", {0, 6, 0});
+    Rigidbody* dynamic = Ball("Parked", {5, 6, 0});
+    dynamic->SetSimulated(false);
+    t.Step(0.02f, 60);
+
+    RaycastHit hit;
+    ASSERT_TRUE(world().Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Ball") << "the ball fell through the parked limb";
+    EXPECT_NEAR(ball->Object().Position().y, 0.5f, 0.05f);
+    std::vector<Handle<Collider>> found;
+    EXPECT_EQ(world().OverlapSphere({0, 3, 0}, 0.6f, found), 0);
+    EXPECT_NEAR(dynamic->Object().Position().y, 6, 1e-6f) << "a parked body does not fall";
+    EXPECT_EQ(dynamic->Velocity(), Vector3::Zero());
+
+    // Moved while parked, it comes back where its object stands, and falls from there onto the ground.
+    limb->Object().SetPosition({-3, 2, 0});
+    limb->SetSimulated(true);
+    limb->SetKinematic(false);
+    ASSERT_TRUE(world().Raycast({-3, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody.Get(), limb);
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    t.Step(0.02f, 120);
+    EXPECT_NEAR(limb->Object().Position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, SwitchedOffObjectsKeepTheirPhysicsOutOfTheWorldAndComeBackWhereTheyStand) {
+    Ground();
+    BoxCollider* wall = Box("Wall", {5, 1, 0}, {1, 1, 1});
+    BoxCollider* zone = Box("Zone", {-3, 1.5f, 0}, {2, 2, 2});
+    zone->isTrigger = true;
+    auto* entries = zone->Object().AddComponent<TriggerRecorder>();
+    Rigidbody* ball = Ball("Ball", {-3, 0.5f, 0});
+    t.Step(0.02f, 5);
+    ASSERT_EQ(entries->entered.size(), 1u);
+    const int objects = world().BulletWorld().getNumCollisionObjects();
+
+    ball->Object().SetActive(false);
+    wall->Object().SetActive(false);
+    RaycastHit hit;
+    EXPECT_FALSE(world().Raycast({5, 5, 0}, {0, -1, 0}, hit, 4.9f)) << "the wall is out of queries";
+    ball->Object().SetPosition({-3, 4, 0});
+    t.Step(0.02f, 10);
+    EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), objects) << "kept while off, not freed";
+    EXPECT_NEAR(ball->Object().Position().y, 4, 1e-6f) << "a switched-off body does not fall";
+
+    ball->Object().SetActive(true);
+    wall->Object().SetActive(true);
+    ASSERT_TRUE(world().Raycast({5, 5, 0}, {0, -1, 0}, hit, 4.9f));
+    EXPECT_EQ(hit.collider.Get(), wall);
+    t.Step(0.02f, 120);
+    EXPECT_NEAR(ball->Object().Position().y, 0.5f, 0.05f) << "fell from where it was put";
+    EXPECT_EQ(entries->entered.size(), 2u) << "coming back inside the zone is a new entry";
+    EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), objects);
+}
+
+TEST_F(PhysicsTest, ABodyTurnedDynamicAtRestOnTheGroundStaysOnIt) {
+    // Kinematic bodies never pair with the ground; turned dynamic inside their broadphase margin they
+    // must pair at once, not fall through it.
+    BoxCollider* ground = Ground();
+    Rigidbody* body = Ball("Body", {0, 0.5f, 0});
+    body->SetKinematic(true);
+    t.Step(0.02f, 10);
+    body->SetKinematic(false);
+    float lowest = 1;
+    for (int i = 0; i < 60; ++i) {
+        t.Step(0.02f);
+        lowest = std::min(lowest, body->Object().Position().y);
+    }
+    EXPECT_GT(lowest, 0.5f - 0.01f) << "sank into the ground before touching it";
+
+    // A layer change keeps the body in the world and takes effect at once, both ways.
+    body->Object().SetLayer(12);
+    world().IgnoreLayerCollision(12, ground->Layer());
+    t.Step(0.02f, 30);
+    EXPECT_LT(body->Object().Position().y, 0) << "falls through a ground it no longer meets";
+    body->Object().SetPosition({0, 0.5f, 0});
+    body->SetVelocity({});
+    body->Object().SetLayer(Layers::Default);
+    t.Step(0.02f, 60);
+    EXPECT_NEAR(body->Object().Position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, SpeedIsCappedAfterImpulsesAndSteps) {
+    Rigidbody* ball = Ball("Ball", {0, 0, 0}, 0.5f, 1);
+    ball->SetUseGravity(false);
+    ball->AddForce({0, 0, 1000}, ForceMode::Impulse);
+    EXPECT_NEAR(ball->Velocity().Magnitude(), Rigidbody::DefaultMaxSpeed, 1e-3f);
+    ball->SetMaxSpeed(5);
+    EXPECT_NEAR(ball->Velocity().z, 5, 1e-4f);
+    ball->SetUseGravity(true);
+    t.Step(0.02f, 100);
+    EXPECT_NEAR(ball->Velocity().Magnitude(), 5, 1e-3f) << "falling never goes beyond the cap";
 }
 
 TEST_F(PhysicsTest, TriggerReportsEntryOnceToBothObjects) {

@@ -6,9 +6,12 @@
 #include "engine/device/Platform.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/App.h"
-#include "engine/ui/Text.h"
 #include "game/screens/UISettingsView.h"
+#include "engine/device/PreferenceStore.h"
+#include "engine/ui/Text.h"
 #include "sdk/framework_ui/UIBaseCanvas.h"
+#include "sdk/framework_ui/UIButton.h"
+#include "sdk/lang/Localizer.h"
 
 namespace Quillfern::Gravelin::Tests {
 namespace {
@@ -17,21 +20,30 @@ using FrameworkUI::UIBaseCanvas;
 using FrameworkUI::UIButton;
 using FrameworkUI::HyperCasual::UISettingsView;
 
-/// The settings pop-up as data, with two sprites of the shipped set as its icons.
+/// A button whose click calls `handler` of the settings view.
+std::string Row(const char* name, const char* handler) {
+    return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "RectTransform"},
+        {"type": "UIButton", "onClick": [{"target": "Settings", "component": "UISettingsView", "handler": ")" +
+           handler + R"("}]}]})";
+}
+
+/// The settings pop-up as data, with two sprites of the shipped set as its icons and the current
+/// language's name on the language row.
 std::string SettingsJson(const std::string& terms, const std::string& privacy) {
     return R"({"name": "SettingsCanvas", "components": [{"type": "UIBaseCanvas"}], "children": [
       {"name": "Settings", "active": false, "components": [{"type": "UISettingsView",
         "soundImage": "Settings/Icon", "soundIconOn": "Sprites/IconSoundOn", "soundIconOff": "Sprites/IconSoundOff",
         "termsOfUseUrl": ")" +
-           terms + R"(", "privacyPolicyUrl": ")" + privacy + R"(",
-        "soundButton": "Settings/Sound", "termsOfUseButton": "Settings/Terms",
-        "privacyPolicyButton": "Settings/Privacy", "closeButton": "Settings/Close", "linkToast": "Settings/Toast"}],
+           terms + R"(", "privacyPolicyUrl": ")" + privacy + R"(", "linkToast": "Settings/Toast"}],
        "children": [
         {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
-        {"name": "Sound", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
-        {"name": "Terms", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
-        {"name": "Privacy", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
-        {"name": "Close", "components": [{"type": "RectTransform"}, {"type": "UIButton"}]},
+        {"name": "LanguageName", "components": [{"type": "RectTransform"}, {"type": "TextLabel"},
+          {"type": "UILangTextLabel", "key": "language_name"}]},
+        )" +
+           Row("Sound", "ClickSoundButtonHandler") + "," + Row("Language", "ClickLanguageButtonHandler") +
+           "," + Row("Terms", "ClickTermsOfUseButtonHandler") + "," +
+           Row("Privacy", "ClickPrivacyPolicyButtonHandler") + "," +
+           Row("Close", "ClickHideSettingsButtonHandler") + R"(,
         {"name": "Toast", "active": false, "children": [
           {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "TextLabel"}]}]}]}]})";
 }
@@ -52,6 +64,14 @@ struct Settings : ScreensFixture {
         root->Find(std::string("Settings/") + button)->GetComponent<UIButton>()->OnPointerClick(e);
     }
     Gv::Sprite* Icon() { return root->Find("Settings/Icon")->GetComponent<Gv::UI::Image>()->sprite.get(); }
+    std::string LanguageName() {
+        return static_cast<const Gv::UI::TextGraphic*>(
+                   root->Find("Settings/LanguageName")->GetComponent<Gv::UI::TextLabel>())
+            ->Text();
+    }
+    std::string KeptLanguage() {
+        return run.engine().Service<Gv::PreferenceStore>().GetString("currentLang");
+    }
 };
 
 TEST(UISettingsView, SoundToggleStartsFromTheStoredMuteAndDrivesTheAudioManager) {
@@ -122,6 +142,45 @@ TEST(UISettingsView, WithoutABrowserOpenerAToastShowsTheAddressForAWhile) {
     g.view->Show();
     g.Click("Terms");
     EXPECT_FALSE(g.view->LinkToast()->ActiveSelf());
+}
+
+TEST(UISettingsView, LanguageRowStepsThroughEveryLanguageAndTheChoiceIsKept) {
+    Settings f;
+    f.view->Show();
+    f.Frame();
+    EXPECT_EQ(f.LanguageName(), "English");
+    const std::pair<const char*, const char*> next[] = {
+        {"Spanish", "Espa\u00f1ol"},
+        {"PortuguesePortugal", "Portugu\u00eas (Portugal)"},
+        {"PortugueseBrazil", "Portugu\u00eas (Brasil)"},
+        {"Russian", "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"},
+        {"Turkish", "T\u00fcrk\u00e7e"},
+        {"German", "Deutsch"},
+        {"Italian", "Italiano"},
+        {"English", "English"},  // after the last, the first again
+    };
+    for (const auto& [kept, name] : next) {
+        f.Click("Language");
+        EXPECT_EQ(f.LanguageName(), name);  // at once, through the change event
+        EXPECT_EQ(f.KeptLanguage(), kept);
+    }
+
+    // A new start of the game comes back in the kept language, before any text is looked up.
+    for (int i = 0; i < 4; ++i) f.Click("Language");
+    f.run.Restart();
+    App::AudioManager();
+    EXPECT_EQ(Lang::Localizer::Language(), Lang::Language::Russian);
+    EXPECT_EQ(Lang::Localizer::GetText("language_name"), "\u0420\u0443\u0441\u0441\u043a\u0438\u0439");
+    EXPECT_EQ(f.KeptLanguage(), "Russian");
+}
+
+TEST(UISettingsView, AKeptNameThatIsNoLanguageLeavesEnglish) {
+    Settings f;
+    f.run.Restart();
+    f.run.engine().Service<Gv::PreferenceStore>().SetString("currentLang", "Klingon");
+    App::AudioManager();
+    EXPECT_EQ(Lang::Localizer::Language(), Lang::Language::English);
+    EXPECT_TRUE(f.run.t().log().Contains(Gv::LogLevel::Warning, "\"Klingon\", which is no language"));
 }
 
 }  // namespace
