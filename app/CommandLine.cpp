@@ -91,6 +91,13 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     uint64_t seed = 0;
     CLI::Option* seedOption = AddWholeNumber<uint64_t>(
         cli, "--seed", seed, 0, std::numeric_limits<uint64_t>::max(), "Seed of the random numbers");
+    std::string levelsFolder;
+    CLI::Option* checkLevelsOption =
+        cli.add_option("--check-levels", levelsFolder,
+                       "Check every level of the catalogue (or the level templates in DIR) and exit: one "
+                       "line per finding, exit code 1 if any")
+            ->expected(0, 1)
+            ->type_name("[DIR]");
     auto checkScreenshot = [&] {
         if (!o.screenshot.empty() && o.frames < 1)
             throw CLI::ValidationError("--screenshot", "needs --frames N");
@@ -103,6 +110,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
         cli.parse(argc, argv);
         checkScreenshot();
         if (seedOption->count()) o.seed = seed;
+        if (checkLevelsOption->count()) o.checkLevels = levelsFolder;
     } catch (const CLI::CallForHelp&) {
         out << cli.help();
         return 0;

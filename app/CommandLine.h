@@ -25,6 +25,8 @@ struct Options {
     /// A JSON file for where the buttons, cards, base bar and aim lie (LayoutDump.h).
     std::string layoutFile;
     bool stats = false;  // frame-time figures in the window and at exit
+    /// --check-levels [DIR]: check the catalogue's levels (empty) or the level templates in DIR.
+    std::optional<std::string> checkLevels;
 };
 
 /// Parses argv into `options`. Returns an exit code when the program should stop now: 0 after

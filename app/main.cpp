@@ -29,6 +29,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/flow/LevelChecker.h"
 #include "sdk/tools/Host.h"
 
 namespace {
@@ -251,6 +252,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Quillfern::Gravelin::RegisterGameTypes();
+    if (options.checkLevels)
+        return Quillfern::Gravelin::CheckLevels(Gv::DefaultAssetRoot(), *options.checkLevels, std::cout) ? 1
+                                                                                                         : 0;
     // The window (and its GL context) opens first and closes last, after the renderer is gone.
     std::unique_ptr<Gv::Window> window;
     if (!options.headless && !(window = OpenWindow(options))) return 1;
