@@ -1,8 +1,9 @@
 #pragma once
 // The settings pop-up: a sound toggle that mutes the game through the audio manager (starting from
-// its stored flag), a music toggle that silences the music alone, a language row that steps to the next
-// language, links to the terms of use and the privacy policy, and a close button. The two addresses are scene
-// data and must be https; the buttons call the handlers through the UI data.
+// its stored flag), a music toggle that silences the music alone, a language row that steps to the
+// next language, links to the terms of use and the privacy policy, and a close button. The two
+// addresses are scene data and must be https; the buttons call the handlers through the UI data.
+// Where no browser opener exists, a short toast on the pop-up shows the address.
 #include <memory>
 #include <string>
 
@@ -25,7 +26,8 @@ public:
             .Field("musicIconOn", &UISettingsView::musicIconOn)
             .Field("musicIconOff", &UISettingsView::musicIconOff)
             .Field("termsOfUseUrl", &UISettingsView::termsOfUseUrl)
-            .Field("privacyPolicyUrl", &UISettingsView::privacyPolicyUrl);
+            .Field("privacyPolicyUrl", &UISettingsView::privacyPolicyUrl)
+            .Field("linkToast", &UISettingsView::linkToast);
     }
 
     /// An address that is not https is logged as an error (and never opened).
@@ -50,6 +52,10 @@ public:
     void ClickPrivacyPolicyButtonHandler();
     /// Hides the pop-up.
     void ClickHideSettingsButtonHandler() { Hide(); }
+    /// Seconds (real time) the no-browser toast stays up.
+    static constexpr float ToastSeconds = 4;
+    /// The toast's object (scene data), shown while it is up.
+    Gv::SceneObject* LinkToast() const { return linkToast.Get(); }
 
     bool IsMute() const { return isMute; }
     bool IsMusicMute() const { return isMusicMute; }
@@ -67,6 +73,8 @@ protected:
 private:
     void UpdateIcons();
     void Open(const std::string& url, const char* field);
+    void ShowNoBrowserToast(const std::string& url);
+    Gv::Routine Co_HideToast();
 
     Gv::Handle<Gv::UI::Image> soundImage;
     std::shared_ptr<Gv::Sprite> soundIconOn;
@@ -76,6 +84,8 @@ private:
     std::shared_ptr<Gv::Sprite> musicIconOff;
     std::string termsOfUseUrl;
     std::string privacyPolicyUrl;
+    Gv::Handle<Gv::SceneObject> linkToast;
+    Gv::RoutineHandle toastRoutine;
     bool isMute = false;
     bool isMusicMute = false;
 };
