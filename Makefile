@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test tsan tidy bench build-release build-asan fuzz clean
+.PHONY: deps play test tsan tidy bench build-release build-asan fuzz install clean
 
 deps:
 	@scripts/install-deps
@@ -31,6 +31,12 @@ tsan: deps
 tidy: build-asan
 	run-clang-tidy -p build/asan -quiet -extra-arg=-Wno-unknown-warning-option -j $(JOBS) '$(CURDIR)/engine/.*\.cpp$$'
 
+# The game killed 1,000 times around its saves, then started on tampered stores (release build).
+crash-test: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target gravelin test_app
+	GRAVELIN_CRASH_KILLS=$${KILLS:-1000} build/release/tests/test_app --gtest_filter='GameSaves.*'
+
 bench: build-release
 	@set -e; for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
@@ -38,8 +44,14 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	@set -e; for f in build/fuzz/fuzz/fuzz_*; do n=$$(basename $$f); echo "== $$n"; \
-	  mkdir -p build/fuzz-corpus/$$n; \
-	  $$f -max_total_time=$${FUZZ_SECONDS:-60} build/fuzz-corpus/$$n fuzz/corpus/$$n assets; done
+	  mkdir -p build/fuzz-corpus/$$n; dict=; [ -f fuzz/$$n.dict ] && dict=-dict=fuzz/$$n.dict; \
+	  $$f -max_total_time=$${FUZZ_SECONDS:-60} $$dict build/fuzz-corpus/$$n fuzz/corpus/$$n assets; done
+
+# Installs the release build under PREFIX: bin/gravelin, share/gravelin/ (assets), a desktop entry
+# and an icon.
+PREFIX ?= /usr/local
+install: build-release
+	cmake --install build/release --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

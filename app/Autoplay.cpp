@@ -1,8 +1,10 @@
 #include "Autoplay.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
@@ -18,9 +20,13 @@ namespace Gv::App {
 
 using Quillfern::Gravelin::App;
 using Quillfern::Gravelin::Enemy;
+using Quillfern::Gravelin::FireMode;
 using Quillfern::Gravelin::GameManager;
 using Quillfern::Gravelin::Level;
+using Quillfern::Gravelin::WeaponManager;
 using Quillfern::Gravelin::WeaponName;
+using Quillfern::Gravelin::WeaponRow;
+using Quillfern::Gravelin::WeaponTable;
 
 namespace {
 constexpr int ClickHoldFrames = 2;
@@ -151,9 +157,8 @@ void AutoplayBot::StartLevel() {
     engine.GetRandom().Seed(settings.seed, static_cast<uint64_t>(levelsPlayed));
     Level* level = FindGameManager(engine)->GetLevel();
     const auto& a = *level->CurrentArsenal();
-    startAmounts[0] = a.AK47Amount();
-    startAmounts[1] = a.BazookaAmount();
-    startAmounts[2] = a.M40Amount();
+    for (size_t i = 0; i < std::size(WeaponTable); ++i)
+        startAmounts[i] = a.GetAmountByWeapon(WeaponTable[i].name);
 }
 
 void AutoplayBot::Play() {
@@ -210,19 +215,21 @@ void AutoplayBot::Play() {
     else if (targetNear && arsenal.M40Amount() > 0)
         wanted = WeaponName::M40;
     if (arsenal.GetAmountByWeapon(wanted) <= 0)
-        wanted = arsenal.AK47Amount() > 0      ? WeaponName::Ak47
-                 : arsenal.BazookaAmount() > 0 ? WeaponName::Bazooka
-                                               : WeaponName::M40;
-    if (pressed && active->Name() != wanted && active->Name() == WeaponName::Ak47) {
+        for (const WeaponRow& row : WeaponTable)
+            if (arsenal.GetAmountByWeapon(row.name) > 0) {
+                wanted = row.name;
+                break;
+            }
+    const WeaponRow* activeRow = weapons->RowOf(active);
+    const bool automatic = activeRow && activeRow->fireMode == FireMode::WhileDragging;
+    if (pressed && active->Name() != wanted && automatic) {
         Release();  // lift the finger to change weapons
         return;
     }
     if (!pressed && active->Name() != wanted) {
         // Switch with the weapon's card; a heads-up display without cards leaves the manager's call.
-        const char* card = wanted == WeaponName::Ak47      ? "CardAk47"
-                           : wanted == WeaponName::Bazooka ? "CardBazooka"
-                                                           : "CardM40";
-        if (!Click(card)) weapons->SetActiveWeapon(wanted);
+        const WeaponRow* row = WeaponManager::RowOf(wanted);
+        if (!row || !Click(std::string(row->card).c_str())) weapons->SetActiveWeapon(wanted);
         return;
     }
     const Screen& s = engine.GetScreen();
@@ -242,8 +249,7 @@ void AutoplayBot::Play() {
     if (len > MaxStep) step = step * (MaxStep / len);
     MoveTo(pointer + step);
     // The single-shot weapons fire when the drag ends: let go once on target.
-    bool single = active->Name() != WeaponName::Ak47;
-    if (single && error.Magnitude() < 10 && stageFrames > 8) Release();
+    if (!automatic && error.Magnitude() < 10 && stageFrames > 8) Release();
 }
 
 void AutoplayBot::EndLevel(bool won) {
@@ -254,17 +260,22 @@ void AutoplayBot::EndLevel(bool won) {
     Level* level = gm ? gm->GetLevel() : nullptr;
     if (level) {
         const auto& a = *level->CurrentArsenal();
-        shots[0] = startAmounts[0] - a.AK47Amount();
-        shots[1] = startAmounts[1] - a.BazookaAmount();
-        shots[2] = startAmounts[2] - a.M40Amount();
+        for (size_t i = 0; i < std::size(WeaponTable); ++i)
+            shots[i] = startAmounts[i] - a.GetAmountByWeapon(WeaponTable[i].name);
+    }
+    std::string spent;
+    for (size_t i = 0; i < std::size(WeaponTable); ++i) {
+        std::string name(WeaponTable[i].text);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        spent += " " + name + " " + std::to_string(shots[i]);
     }
     char line[320];
     double mean = frames ? frameSeconds / static_cast<double>(frames) * 1000.0 : 0.0;
     std::snprintf(
         line, sizeof line,
-        "level %d: %s | shots ak47 %d bazooka %d m40 %d | kills %d | base damage %.0f | frames %lld | "
-        "frame ms mean %.3f worst %.3f",
-        App::CurrentLevelIndex() + 1, won ? "won" : "lost", shots[0], shots[1], shots[2], kills,
+        "level %d: %s | shots%s | kills %d | base damage %.0f | frames %lld | frame ms mean %.3f worst %.3f",
+        App::CurrentLevelIndex() + 1, won ? "won" : "lost", spent.c_str(), kills,
         level ? level->BaseDamage() : 0.0f, static_cast<long long>(frames), mean, worstFrame * 1000.0);
     out << line << std::endl;
     ++levelsPlayed;

@@ -2,13 +2,16 @@
 // The autoplay bot: plays levels through pointer events only — presses the menu's buttons, drags to
 // bring an enemy under the aim point, lets go to fire the single-shot weapons — and prints one line
 // per level. Runs as a System in the Input phase, before the pointer system reads the queue.
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "game/combat/WeaponManager.h"
 
 namespace Gv::App {
 
@@ -58,8 +61,9 @@ private:
     Vector2 pointer;
     Vector2 pressPoint;
     int kills = 0;
-    int shots[3] = {0, 0, 0};
-    int startAmounts[3] = {0, 0, 0};
+    // Per row of the weapon table.
+    std::array<int, std::size(Quillfern::Gravelin::WeaponTable)> shots{};
+    std::array<int, std::size(Quillfern::Gravelin::WeaponTable)> startAmounts{};
     int64_t frames = 0;
     double frameSeconds = 0, worstFrame = 0;
     int result = 0;  // 1 won, -1 lost

@@ -1,8 +1,57 @@
 #include "CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
 
 namespace Gv::App {
+
+namespace {
+
+// A whole decimal number in [least, most], all of `text` (no sign, blanks, fraction or exponent).
+template <typename T>
+std::optional<T> WholeNumber(const std::string& text, T least, T most) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || stop != end) return {};
+    if (value < least || value > most) return {};
+    return value;
+}
+
+// Numeric flags take whole numbers only, and say so with the range they accept.
+template <typename T>
+CLI::Option* AddWholeNumber(CLI::App& cli, const std::string& name, T& target, T least, T most,
+                            const std::string& help) {
+    std::string rule = "a whole number";
+    if (most == std::numeric_limits<T>::max())
+        rule += " >= " + std::to_string(least);
+    else
+        rule += " from " + std::to_string(least) + " to " + std::to_string(most);
+    return cli
+        .add_option_function<std::string>(
+            name,
+            [&target, name, rule, least, most](const std::string& text) {
+                auto value = WholeNumber<T>(text, least, most);
+                if (!value) throw CLI::ValidationError(name, "must be " + rule + ", not \"" + text + "\"");
+                target = *value;
+            },
+            help)
+        ->type_name(least == 0 ? "N>=0" : "N>=" + std::to_string(least));
+}
+
+// "WxH" with both sides whole numbers from 64 to 16384.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    auto a = WholeNumber<int>(text.substr(0, x), 64, 16384);
+    auto b = WholeNumber<int>(text.substr(x + 1), 64, 16384);
+    if (!a || !b) return false;
+    w = *a, h = *b;
+    return true;
+}
+
+}  // namespace
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,
                                     std::ostream& err) {
@@ -10,28 +59,58 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.set_version_flag("--version", "gravelin 0.1.0");
     cli.add_flag("--headless", o.headless,
                  "Run without a window or renderer, a fixed 1/60 s step as fast as possible");
-    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    constexpr int most = std::numeric_limits<int>::max();
+    AddWholeNumber(cli, "--frames", o.frames, 1, most, "Stop after this many frames");
     cli.add_option("--screenshot", o.screenshot,
-                   "Render offscreen and write the last frame to this PNG file (with --frames)");
+                   "Render offscreen in fixed 1/60 s steps and write the last frame to this PNG file "
+                   "(with --frames)");
+    cli.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& text) {
+               if (!ParseSize(text, o.width, o.height))
+                   throw CLI::ValidationError(
+                       "--size",
+                       "must be WIDTHxHEIGHT, whole numbers from 64 to 16384, not \"" + text + "\"");
+           },
+           "Window (or screenshot) size in pixels, e.g. 900x600 (default: fitted to the desktop; "
+           "screenshots 540x960)")
+        ->type_name("WxH");
+    cli.add_option(
+        "--dump-layout", o.layoutFile,
+        "Write where the buttons, cards, base bar and aim lie (JSON, screen pixels from the "
+        "bottom left) to this file: on the last frame of --screenshot, twice a second in the window");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for saves and preferences (default $XDG_DATA_HOME/gravelin)");
     cli.add_flag("--mute-device", o.muteDevice, "Open no sound device");
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play (prints one line per level)");
-    cli.add_option("--levels", o.levels, "With --autoplay: how many levels the bot plays")
-        ->check(CLI::PositiveNumber);
+    AddWholeNumber(cli, "--levels", o.levels, 1, most, "With --autoplay: how many levels the bot plays");
     cli.add_flag("--hold-fire", o.holdFire, "With --autoplay: the bot does nothing, so the level is lost");
+    cli.add_flag("--stats", o.stats,
+                 "Show frame figures in the window's corner (F3 toggles them) and print them at exit: fps, "
+                 "mean and worst frame time, draw calls, physics and navigation time, live objects");
     uint64_t seed = 0;
-    CLI::Option* seedOption = cli.add_option("--seed", seed, "Seed of the random numbers");
+    CLI::Option* seedOption = AddWholeNumber<uint64_t>(
+        cli, "--seed", seed, 0, std::numeric_limits<uint64_t>::max(), "Seed of the random numbers");
+    std::string levelsFolder;
+    CLI::Option* checkLevelsOption =
+        cli.add_option("--check-levels", levelsFolder,
+                       "Check every level of the catalogue (or the level templates in DIR) and exit: one "
+                       "line per finding, exit code 1 if any")
+            ->expected(0, 1)
+            ->type_name("[DIR]");
     auto checkScreenshot = [&] {
         if (!o.screenshot.empty() && o.frames < 1)
             throw CLI::ValidationError("--screenshot", "needs --frames N");
         if (!o.screenshot.empty() && o.headless)
             throw CLI::ValidationError("--screenshot", "cannot be used with --headless");
+        if (!o.layoutFile.empty() && o.headless)
+            throw CLI::ValidationError("--dump-layout", "cannot be used with --headless");
     };
     try {
         cli.parse(argc, argv);
         checkScreenshot();
         if (seedOption->count()) o.seed = seed;
+        if (checkLevelsOption->count()) o.checkLevels = levelsFolder;
     } catch (const CLI::CallForHelp&) {
         out << cli.help();
         return 0;

@@ -18,6 +18,15 @@ struct Options {
     int levels = 1;
     bool holdFire = false;
     std::optional<uint64_t> seed;
+    /// Window (or offscreen) size in pixels; 0 × 0 fits the window to the desktop, and a screenshot
+    /// is 540 × 960 then.
+    int width = 0;
+    int height = 0;
+    /// A JSON file for where the buttons, cards, base bar and aim lie (LayoutDump.h).
+    std::string layoutFile;
+    bool stats = false;  // frame-time figures in the window and at exit
+    /// --check-levels [DIR]: check the catalogue's levels (empty) or the level templates in DIR.
+    std::optional<std::string> checkLevels;
 };
 
 /// Parses argv into `options`. Returns an exit code when the program should stop now: 0 after

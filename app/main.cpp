@@ -5,22 +5,31 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "Autoplay.h"
 #include "CommandLine.h"
+#include "DataFolderLock.h"
+#include "LayoutDump.h"
+#include "PauseOverlay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FixedStep.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/device/DataDirectory.h"
 #include "engine/device/DeviceSettings.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/flow/LevelChecker.h"
 #include "sdk/tools/Host.h"
 
 namespace {
@@ -36,8 +45,7 @@ std::string LogPath() {
     const char* home = std::getenv("HOME");
     std::filesystem::path base =
         state && *state ? state : std::filesystem::path(home ? home : ".") / ".local/state";
-    std::error_code ec;
-    std::filesystem::create_directories(base / "gravelin", ec);
+    Gv::CreatePrivateDirectories(base / "gravelin");
     return (base / "gravelin" / "log").string();
 }
 
@@ -61,29 +69,37 @@ bool LoadBootScene(Gv::Engine& engine) {
     return true;
 }
 
+std::unique_ptr<Gv::App::AutoplayBot> MakeBot(Gv::Engine& engine, const Gv::App::Options& o) {
+    if (!o.autoplay) return nullptr;
+    return std::make_unique<Gv::App::AutoplayBot>(
+        engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
+}
+
 int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
     Gv::Renderer::Install(engine, std::make_unique<Gv::NullRenderer>());
     if (!LoadBootScene(engine)) return 1;
-    std::unique_ptr<Gv::App::AutoplayBot> bot;
-    if (o.autoplay)
-        bot = std::make_unique<Gv::App::AutoplayBot>(
-            engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
+    auto bot = MakeBot(engine, o);
+    Gv::FixedStepRun run(engine);
+    Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
     using Clock = std::chrono::steady_clock;
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done());
-         ++frame) {
+    while ((o.frames < 0 || run.Frames() < o.frames) && !stopRequested && !(bot && bot->Done())) {
         auto start = Clock::now();
-        engine.Frame(1.0f / 60.0f);
-        if (bot) bot->RecordFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
+        run.Frame();
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (bot) bot->RecordFrameTime(seconds);
+        frameStats.Record(engine, seconds, seconds);
     }
     return bot && bot->Failed() ? 1 : 0;
 }
 
 std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
     Gv::WindowOptions wo;
-    if (!o.screenshot.empty()) {  // half the reference layout, drawn offscreen
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.iconFile = Gv::DefaultAssetRoot() + "/Sprites/Icon.png";
+    if (!o.screenshot.empty()) {  // drawn offscreen, by default at half the reference layout
         wo.offscreen = true;
-        wo.width = 540;
-        wo.height = 960;
+        if (!o.width) wo.width = 540, wo.height = 960;
         wo.vsync = false;
     }
     std::string error;
@@ -94,48 +110,124 @@ std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
     return window;
 }
 
-int RunWindowed(Gv::Engine& engine, Gv::Window* window, const Gv::App::Options& o) {
-    bool shot = !o.screenshot.empty();
-    std::string error;
-    engine.GetScreen().SetSize(window->PixelWidth(), window->PixelHeight());
-    Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>());
-    if (!LoadBootScene(engine)) return 1;
-    if (!shot && !o.muteDevice) Gv::AudioSystem::For(engine).OpenSdlDevice();
-    std::unique_ptr<Gv::App::AutoplayBot> bot;  // the bot can play in the window too
-    if (o.autoplay)
-        bot = std::make_unique<Gv::App::AutoplayBot>(
-            engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
-
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (int frame = 0;
-         (o.frames < 0 || frame < o.frames) && !stopRequested && !(bot && bot->Done() && !shot); ++frame) {
-        if (!window->PollEvents(engine)) break;
-        float dt = 1.0f / 60.0f;
-        if (!shot) {  // real time, capped so a stall does not jump the game ahead
-            auto now = Clock::now();
-            dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-            last = now;
-        }
-        engine.Frame(dt);
-        if (shot && frame + 1 == o.frames) {
-            Gv::Image image;
-            window->ReadScreen(image);
-            if (!Gv::SavePng(image, o.screenshot, error)) {
-                engine.GetLog().Error(error);
-                return 1;
-            }
-            engine.GetLog().Info("screenshot written to " + o.screenshot);
-        }
-        window->Swap();
-        int fps = engine.GetTime().targetFrameRate;
-        if (!shot && fps > 0) {  // vsync may be off or faster than the target
-            auto until =
-                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            std::this_thread::sleep_until(until);
+// Written whole to a side file and renamed, so a reader never sees half of it.
+bool WriteLayoutFile(Gv::Engine& engine, const std::string& file) {
+    std::string temporary = file + ".tmp";
+    {
+        std::ofstream out(temporary);
+        Gv::App::WriteLayout(engine, out);
+        if (!out) {
+            engine.GetLog().Error("cannot write the layout to " + temporary);
+            return false;
         }
     }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) engine.GetLog().Error("cannot write the layout to " + file + ": " + ec.message());
+    return !ec;
+}
+
+bool WriteScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
+    Gv::Image image;
+    window.ReadScreen(image);
+    std::string error;
+    if (!Gv::SavePng(image, o.screenshot, error)) {
+        engine.GetLog().Error(error);
+        return false;
+    }
+    engine.GetLog().Info("screenshot written to " + o.screenshot);
+    return o.layoutFile.empty() || WriteLayoutFile(engine, o.layoutFile);
+}
+
+// Offscreen, in fixed steps: the same frame N every run.
+int RunScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
+    auto bot = MakeBot(engine, o);
+    Gv::FixedStepRun run(engine);
+    while (run.Frames() < o.frames && !stopRequested) {
+        if (!window.PollEvents(engine)) break;
+        run.Frame();
+        if (run.Frames() == o.frames && !WriteScreenshot(engine, window, o)) return 1;
+        window.Swap();
+    }
     return 0;
+}
+
+// In real time, paced to the target frame rate; while paused (focus lost, minimised) game time
+// stops and a few frames a second are drawn, enough for the overlay and the desktop's previews.
+int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
+    if (!o.muteDevice) Gv::AudioSystem::For(engine).OpenSdlDevice();
+    auto bot = MakeBot(engine, o);  // the bot can play in the window too
+    Gv::App::PauseOverlay overlay(engine);
+    Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
+    using Clock = std::chrono::steady_clock;
+    constexpr auto PausedFrame = std::chrono::milliseconds(333);  // three frames a second
+    auto last = Clock::now();
+    auto pausedSince = last, layoutWritten = last;
+    int64_t frames = 0, pausedFrames = 0;
+    bool wasPaused = false;
+    // Frame figures: start to next start, and the work in it (up to the swap); paused frames are
+    // slow on purpose and left out.
+    std::optional<Clock::time_point> frameStart;
+    double busySeconds = 0;
+    while ((o.frames < 0 || frames < o.frames) && !stopRequested && !(bot && bot->Done())) {
+        auto started = Clock::now();
+        if (frameStart)
+            frameStats.Record(engine, std::chrono::duration<double>(started - *frameStart).count(),
+                              busySeconds);
+        frameStart.reset();
+        if (!window.PollEvents(engine)) break;
+        if (window.Paused() && wasPaused) {  // wait for a click (or the next slow frame)
+            for (auto until = last + PausedFrame; window.Paused() && Clock::now() < until;) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+                window.WaitForEvent(static_cast<int>(std::max<int64_t>(1, left.count())));
+                if (!window.PollEvents(engine)) return 0;
+            }
+        }
+        auto now = Clock::now();
+        bool paused = window.Paused();
+        if (paused != wasPaused) {
+            if (paused) {
+                pausedSince = now, pausedFrames = 0;
+                engine.GetLog().Info("paused");
+            } else {
+                engine.GetLog().Info(
+                    "resumed after " +
+                    std::to_string(std::chrono::duration<double>(now - pausedSince).count()) + " s paused, " +
+                    std::to_string(pausedFrames) + " frames drawn meanwhile");
+            }
+            overlay.SetShown(paused);
+            wasPaused = paused;
+            last = now;  // no jump in game time over the pause
+        }
+        // Real time, capped so a stall does not jump the game ahead; none passes while paused.
+        float dt = paused ? 0.0f : std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        engine.Frame(dt);
+        if (!o.layoutFile.empty() && now - layoutWritten >= std::chrono::milliseconds(500)) {
+            WriteLayoutFile(engine, o.layoutFile);
+            layoutWritten = now;
+        }
+        window.Swap();
+        if (!paused) {
+            frameStart = started;
+            busySeconds = std::chrono::duration<double>(Clock::now() - started).count();
+        }
+        ++frames;
+        if (paused) ++pausedFrames;
+        int fps = engine.GetTime().targetFrameRate;
+        if (!paused && fps > 0)  // vsync may be off or faster than the target
+            std::this_thread::sleep_until(
+                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
+    }
+    return 0;
+}
+
+int RunWindowed(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
+    engine.GetScreen().SetSize(window.PixelWidth(), window.PixelHeight());
+    Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>())
+        .SetFrameStats(engine.Get<Gv::FrameStats>());
+    if (!LoadBootScene(engine)) return 1;
+    return o.screenshot.empty() ? RunInteractive(engine, window, o) : RunScreenshot(engine, window, o);
 }
 
 }  // namespace
@@ -144,9 +236,25 @@ int main(int argc, char** argv) {
     Gv::App::Options options;
     if (auto code = Gv::App::ParseCommandLine(argc, argv, options, std::cout, std::cerr)) return *code;
 
+    // One game per data folder: the lock is taken before anything in it is read or written.
+    std::string error;
+    std::filesystem::path dataDir = Gv::ResolveDataDirectory(options.dataDir, &error);
+    if (dataDir.empty()) {
+        std::cerr << "gravelin: " << error << "\n";
+        return 1;
+    }
+    auto lock = Gv::App::DataFolderLock::Take(dataDir, error);
+    if (!lock) {
+        std::cerr << "gravelin: " << error << "\n";
+        return 1;
+    }
+
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Quillfern::Gravelin::RegisterGameTypes();
+    if (options.checkLevels)
+        return Quillfern::Gravelin::CheckLevels(Gv::DefaultAssetRoot(), *options.checkLevels, std::cout) ? 1
+                                                                                                         : 0;
     // The window (and its GL context) opens first and closes last, after the renderer is gone.
     std::unique_ptr<Gv::Window> window;
     if (!options.headless && !(window = OpenWindow(options))) return 1;
@@ -155,12 +263,20 @@ int main(int argc, char** argv) {
     if (!engine.GetLog().OpenFile(logPath))
         std::cerr << "gravelin: cannot write the log file " << logPath << "\n";
     if (options.seed) engine.GetRandom().Seed(*options.seed);
-    engine.AddService(std::make_unique<Gv::Resources>(Gv::DefaultAssetRoot(), engine.GetLog()));
+    std::string assets = Gv::DefaultAssetRoot();
+    engine.GetLog().Info("assets from " + assets);
+    engine.AddService(std::make_unique<Gv::Resources>(assets, engine.GetLog()));
     engine.AddService(std::make_unique<Gv::App::Options>(options));
-    engine.Service<Gv::DeviceSettings>().dataDir = options.dataDir;
+    engine.Service<Gv::DeviceSettings>().dataDir = dataDir.string();
     Quillfern::Tools::Host::Bind(&engine);
+    engine.EmplaceService<Gv::FrameStats>().overlayVisible = options.stats;
 
-    int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, window.get(), options);
+    int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, *window, options);
+    if (options.stats) {
+        const Gv::FrameStats& stats = *engine.Get<Gv::FrameStats>();
+        std::cout << "frame stats, whole run: " << Gv::FrameStats::Describe(stats.Run()) << "\n"
+                  << "frame stats, last second: " << Gv::FrameStats::Describe(stats.LastSecond()) << "\n";
+    }
     engine.SendApplicationPause(true);  // leaving saves progress, as going to the background does
     Quillfern::Tools::Host::Bind(nullptr);
     return code;

@@ -32,6 +32,26 @@
 
 namespace Quillfern::Gravelin {
 
+namespace {
+// The handlers the UI data may bind to buttons' clicks.
+void RegisterButtonHandlers() {
+    using FrameworkUI::UIButton;
+    using namespace FrameworkUI::HyperCasual;
+    UIButton::RegisterHandler<&UIManager::ShowSettings>("ShowSettings");
+    UIButton::RegisterHandler<&UIMainMenuView::ClickPlayGameButtonHandler>("ClickPlayGameButtonHandler");
+    UIButton::RegisterHandler<&UILevelCompletedView::ClickContinueButtonHandler>(
+        "ClickContinueButtonHandler");
+    UIButton::RegisterHandler<&UILevelFailedView::ClickRestartButtonHandler>("ClickRestartButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickSoundButtonHandler>("ClickSoundButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickLanguageButtonHandler>("ClickLanguageButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickTermsOfUseButtonHandler>("ClickTermsOfUseButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickPrivacyPolicyButtonHandler>(
+        "ClickPrivacyPolicyButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickHideSettingsButtonHandler>(
+        "ClickHideSettingsButtonHandler");
+}
+}  // namespace
+
 void RegisterGameTypes() {
     static bool done = false;
     if (done) return;
@@ -70,6 +90,7 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<UIGameplayView>();
     Gv::TypeRegistry::Register<UIScopeOverlay>();
     Gv::TypeRegistry::Register<UIHitMarker>();
+    RegisterButtonHandlers();
 }
 
 }  // namespace Quillfern::Gravelin

@@ -1,6 +1,33 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace Gv {
+
+namespace {
+
+// Opens `path` for appending, owner-only, narrowing an existing file's permissions; `size` gets
+// its length.
+std::FILE* OpenPrivate(const std::string& path, long& size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (st.st_mode & 077) ::fchmod(fd, 0600);
+    size = static_cast<long>(st.st_size);
+    std::FILE* f = ::fdopen(fd, "a");
+    if (!f) ::close(fd);
+    return f;
+}
+
+}  // namespace
 
 Log::~Log() {
     if (file) std::fclose(file);
@@ -8,8 +35,20 @@ Log::~Log() {
 
 bool Log::OpenFile(const std::string& path) {
     if (file) std::fclose(file);
-    file = std::fopen(path.c_str(), "a");
+    filePath = path;
+    file = OpenPrivate(path, fileBytes);
+    if (file && fileBytes >= MaxFileBytes) Rotate();
     return file != nullptr;
+}
+
+void Log::Rotate() {
+    std::fclose(file);
+    file = nullptr;
+    auto numbered = [&](int n) { return filePath + "." + std::to_string(n); };
+    std::remove(numbered(KeptFiles).c_str());
+    for (int n = KeptFiles - 1; n >= 1; --n) std::rename(numbered(n).c_str(), numbered(n + 1).c_str());
+    std::rename(filePath.c_str(), numbered(1).c_str());
+    file = OpenPrivate(filePath, fileBytes);
 }
 
 const char* Log::LevelName(LogLevel level) {
@@ -32,8 +71,12 @@ void Log::Write(LogLevel level, std::string_view message) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
                      message.data());
     if (file) {
-        std::fprintf(file, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+        if (fileBytes >= MaxFileBytes) Rotate();
+        if (!file) return;
+        int n = std::fprintf(file, "[%s] %.*s\n", LevelName(level), static_cast<int>(message.size()),
+                             message.data());
         std::fflush(file);
+        if (n > 0) fileBytes += n;
     }
 }
 

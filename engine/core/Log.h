@@ -17,8 +17,14 @@ struct LogEntry {
 
 class Log {
 public:
+    /// A log file is rotated when it reaches this size: "log" becomes "log.1", "log.1" becomes
+    /// "log.2", and so on, keeping KeptFiles old ones.
+    static constexpr long MaxFileBytes = 256 * 1024;
+    static constexpr int KeptFiles = 3;
+
     /// Writes every entry to stderr (on by default) and, when set, to a file.
     void SetEcho(bool toStderr) { echo = toStderr; }
+    /// Appends to the file at `path` (made owner-only), rotating it first when full.
     bool OpenFile(const std::string& path);
     ~Log();
 
@@ -39,9 +45,13 @@ public:
     static const char* LevelName(LogLevel level);
 
 private:
+    void Rotate();
+
     std::vector<LogEntry> entries;
     bool echo = true;
     std::FILE* file = nullptr;
+    std::string filePath;
+    long fileBytes = 0;
 };
 
 }  // namespace Gv

@@ -23,6 +23,9 @@ struct Time {
     int targetFrameRate = -1;
     /// With multi-touch off only one pointer is tracked.
     bool multiTouchEnabled = true;
+    /// Set by FixedStepRun: frames are fixed steps and background work is waited for where a
+    /// frame polls it, so a run does not depend on the machine's speed.
+    bool fixedSteps = false;
 };
 
 }  // namespace Gv

@@ -216,12 +216,13 @@ struct FieldCodec<Handle<T>> {
             c.Pop();
         });
     }
+    // Written as the target's full path, its outermost root's name first ("Runner/Skeleton/Hips").
     static Json Write(const Handle<T>& h) {
         if (!h) return nullptr;
         if constexpr (std::is_same_v<T, SceneObject>)
-            return h->Name();
+            return h->PathFrom(nullptr);
         else
-            return h->Object().Name();
+            return h->Object().PathFrom(nullptr);
     }
     static void Copy(const Handle<T>& s, Handle<T>& d, const CopyContext& ctx) {
         T* src = s.Get();

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -95,12 +96,14 @@ public:
 
 class FieldBase {
 public:
-    explicit FieldBase(std::string n) : name(std::move(n)) {}
+    FieldBase(std::string n, std::type_index owner) : name(std::move(n)), declaredBy(owner) {}
     virtual ~FieldBase() = default;
     virtual void Read(void* object, const Json& value, ReadContext& ctx) const = 0;
     virtual Json Write(const void* object) const = 0;
     virtual void Copy(const void* source, void* target, const CopyContext& ctx) const = 0;
     const std::string name;
+    /// The class that declares the member (a base class for an inherited one).
+    const std::type_index declaredBy;
 };
 
 template <typename T, typename Enable = void>
@@ -129,7 +132,8 @@ public:
     /// Declares a field; the order of declaration is the order written.
     template <typename T, typename Owner>
     TypeBuilder& Field(const char* fieldName, T Owner::*member) {
-        info.fields.push_back(std::make_unique<MemberField<T>>(fieldName, static_cast<T C::*>(member)));
+        info.fields.push_back(
+            std::make_unique<MemberField<T>>(fieldName, typeid(Owner), static_cast<T C::*>(member)));
         return *this;
     }
 
@@ -137,7 +141,7 @@ private:
     template <typename T>
     class MemberField final : public FieldBase {
     public:
-        MemberField(const char* n, T C::*m) : FieldBase(n), member(m) {}
+        MemberField(const char* n, std::type_index owner, T C::*m) : FieldBase(n, owner), member(m) {}
         void Read(void* object, const Json& value, ReadContext& ctx) const override {
             FieldCodec<T>::Read(value, static_cast<C*>(object)->*member, ctx, name);
         }

@@ -71,6 +71,14 @@ std::shared_ptr<TextAsset> TextAsset::LoadAsset(Resources& r, const std::string&
 
 std::string DefaultAssetRoot() {
     if (const char* env = std::getenv("GRAVELIN_ASSETS"); env && *env) return env;
+    // An installed game keeps its assets in <prefix>/share/gravelin beside <prefix>/bin.
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "gravelin";
+        if (std::filesystem::is_regular_file(installed / "Scenes" / "Boot.json", ec))
+            return installed.string();
+    }
     return GRAVELIN_ASSETS_DIR;
 }
 

@@ -95,7 +95,8 @@ std::shared_ptr<T> LoadResource(Resources* resources, const std::string& path, s
     return resources->Load<T>(path, error);
 }
 
-/// The resource root: $GRAVELIN_ASSETS when set, else the assets/ folder of the source tree.
+/// The resource root: $GRAVELIN_ASSETS when set, else share/gravelin beside the program's bin/ folder
+/// when the game is installed, else the assets/ folder of the source tree.
 std::string DefaultAssetRoot();
 
 }  // namespace Gv

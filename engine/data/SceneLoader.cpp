@@ -82,9 +82,11 @@ std::shared_ptr<AsyncSceneLoad> SceneLoader::LoadSceneAsync(const std::string& n
 void SceneLoader::Run(Engine&) {
     for (size_t i = 0; i < loads.size();) {
         AsyncSceneLoad& l = *loads[i];
+        // In fixed-step runs the load takes the same number of frames however slow the worker is.
+        if (engine.GetTime().fixedSteps && l.worker.joinable()) l.worker.join();
         l.progress = l.workerProgress;
         if (l.prepared && l.allowSceneActivation) {
-            l.worker.join();
+            if (l.worker.joinable()) l.worker.join();
             std::unique_ptr<Scene> scene;
             if (l.error.empty())
                 scene = BuildOrReport(l.name, l.json);

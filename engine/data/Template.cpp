@@ -1,5 +1,7 @@
 #include "engine/data/Template.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
@@ -28,6 +30,12 @@ public:
     static void Own(Scene& scene, std::unique_ptr<SceneObject> o) { scene.Own(std::move(o)); }
     static void AddRoot(Scene& scene, SceneObject* o) { scene.AddRoot(o); }
     static void Refresh(SceneObject* o) { o->RefreshActivity(); }
+    /// Moves `child` (the last child of its parent) before its sibling `next`.
+    static void MoveBefore(SceneObject* child, SceneObject* next) {
+        auto& siblings = child->parent->children;
+        siblings.pop_back();
+        siblings.insert(std::find(siblings.begin(), siblings.end(), next), child);
+    }
     static void Attach(SceneObject* root, SceneObject* parent) {
         Scene* scene = root->GetScene();
         if (parent)
@@ -147,11 +155,13 @@ void ReadComponents(const Json& j, SceneObject* o, ReadContext& ctx, bool overri
     ctx.Pop();
 }
 
-void CheckKeys(const Json& j, ReadContext& ctx, bool nested) {
+// `nested`: the object is a copy of another template; `child`: it has a parent in the file.
+void CheckKeys(const Json& j, ReadContext& ctx, bool nested, bool child) {
     static const char* plain[] = {"name",     "tag",   "layer",      "active",  "position",
                                   "rotation", "scale", "components", "children"};
     for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = nested && it.key() == "template";
+        bool known = (nested && (it.key() == "template" || it.key() == "overrides")) ||
+                     (child && it.key() == "before");
         for (const char* k : plain) known |= it.key() == k;
         if (!known) ctx.Fail(it.key(), "unknown field of an object");
     }
@@ -170,13 +180,54 @@ void ReadChildren(const Json& j, Scene& scene, SceneObject* o, ReadContext& ctx)
     ctx.Pop();
 }
 
+// "overrides": {"Body/Head": {...}} changes descendants of a template copy, found by their path
+// inside that template: identity and transform, fields of components (or added ones), added children.
+void ReadOverrides(const Json& j, Scene& scene, SceneObject* o, ReadContext& ctx) {
+    if (!j.contains("overrides")) return;
+    const Json& list = j["overrides"];
+    if (!list.is_object()) ctx.Fail("overrides", "expected an object of paths inside the template");
+    std::string base = j["template"].get<std::string>();
+    // Every path names an object of the base as it was copied, whatever earlier entries rename or add.
+    std::vector<SceneObject*> targets;
+    ctx.Push("overrides");
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        SceneObject* target = it.key().empty() ? nullptr : o->Find(it.key());
+        if (!target) ctx.Fail(it.key(), "no object at this path in '" + base + "'");
+        if (!it.value().is_object()) ctx.Fail(it.key(), "expected an object");
+        targets.push_back(target);
+    }
+    size_t i = 0;
+    for (auto it = list.begin(); it != list.end(); ++it, ++i) {
+        ctx.Push(it.key());
+        CheckKeys(it.value(), ctx, false, false);
+        ReadIdentity(it.value(), targets[i], ctx);
+        ReadComponents(it.value(), targets[i], ctx, true);
+        ReadChildren(it.value(), scene, targets[i], ctx);
+        ctx.Pop();
+    }
+    ctx.Pop();
+}
+
+// "before": "Sibling" places an added child ahead of that sibling instead of last.
+void PlaceBefore(const Json& j, SceneObject* o, ReadContext& ctx) {
+    if (!j.contains("before")) return;
+    if (!j["before"].is_string()) ctx.Fail("before", "expected the name of a sibling");
+    std::string name = j["before"].get<std::string>();
+    for (SceneObject* sibling : o->Parent()->Children())
+        if (sibling != o && sibling->Name() == name) {
+            Instantiator::MoveBefore(o, sibling);
+            return;
+        }
+    ctx.Fail("before", "no sibling named '" + name + "'");
+}
+
 }  // namespace
 
 SceneObject* HierarchyBuilder::BuildObject(const Json& j, Scene& scene, SceneObject* parent,
                                            ReadContext& ctx) {
     if (!j.is_object()) ctx.Fail("", "expected an object");
     bool nested = j.contains("template");
-    CheckKeys(j, ctx, nested);
+    CheckKeys(j, ctx, nested, parent != nullptr);
     SceneObject* o;
     if (nested) {
         if (!j["template"].is_string()) ctx.Fail("template", "expected a template path");
@@ -196,7 +247,9 @@ SceneObject* HierarchyBuilder::BuildObject(const Json& j, Scene& scene, SceneObj
     }
     ReadIdentity(j, o, ctx);
     ReadComponents(j, o, ctx, nested);
+    if (nested) ReadOverrides(j, scene, o, ctx);
     ReadChildren(j, scene, o, ctx);
+    if (parent) PlaceBefore(j, o, ctx);
     return o;
 }
 

@@ -6,9 +6,13 @@
 //    "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
 //    "components": [{"type": "Enemy", "enabled": true, "health": 100, "model": "Body/Mesh"}],
 //    "children": [ ...objects... ]}
-// A child may instead be {"template": "Prefabs/Gun", ...}: a copy of another template whose name,
-// tag, layer, active flag and transform may be overridden; its "components" entries set fields of
-// the copy's first component of that type (or add one), and its "children" are added.
+// Any object, the root too, may instead be {"template": "Prefabs/Gun", ...}: a copy of another
+// template whose name, tag, layer, active flag and transform may be overridden; its "components"
+// entries set fields of the copy's first component of that type (or add one), and its "children" are
+// added. A copy's "overrides" change its descendants by their path inside the copied template, with
+// the same keys:  "overrides": {"Barrel/Muzzle": {"position": [0,0,2], "components": [...]}}.
+// A template whose root is such a copy derives from that base template. An added child placed
+// "before": "Sibling" goes ahead of that sibling instead of last.
 // References inside a template are paths from its root ("" is the root itself).
 #include <memory>
 #include <string>

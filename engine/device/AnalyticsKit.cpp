@@ -1,5 +1,9 @@
 #include "engine/device/AnalyticsKit.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -7,6 +11,19 @@
 #include "engine/device/DeviceSettings.h"
 
 namespace Gv {
+
+namespace {
+
+// The progression events tell when the player played: the file is the owner's alone.
+void MakeOwnerOnly(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077)) ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+}  // namespace
 
 const char* ProgressionStatusName(ProgressionStatus status) {
     switch (status) {
@@ -61,7 +78,10 @@ void AnalyticsKit::AddProgressionEvent(ProgressionStatus status, std::string_vie
     e.time = clock.UnixNow();
 
     if (!path.empty() && !fileFailed) {
-        if (!out.is_open()) out.open(path, std::ios::app | std::ios::binary);
+        if (!out.is_open()) {
+            MakeOwnerOnly(path);
+            out.open(path, std::ios::app | std::ios::binary);
+        }
         nlohmann::ordered_json line = {{"event", "progression"},
                                        {"status", ProgressionStatusName(status)},
                                        {"progression", e.progression},

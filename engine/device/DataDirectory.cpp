@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace Gv {
 
@@ -39,12 +41,25 @@ std::filesystem::path ResolveDataDirectory(std::string_view overridePath, std::s
     dir = fs::absolute(dir, ec).lexically_normal();
     if (ec) return fail("data directory '" + std::string(overridePath) + "': " + ec.message());
     if (!dir.has_filename()) dir = dir.parent_path();  // "dir/" names the same folder as "dir"
-    bool made = fs::create_directories(dir, ec);
-    if (ec) return fail("cannot create data directory '" + dir.string() + "': " + ec.message());
+    std::string why;
+    if (!CreatePrivateDirectories(dir, &why)) return fail("cannot create data directory: " + why);
     if (!fs::is_directory(dir, ec)) return fail("data directory '" + dir.string() + "' is not a directory");
-    if (made) ::chmod(dir.c_str(), 0700);  // an existing folder keeps the permissions its owner chose
     if (error) error->clear();
     return dir;
+}
+
+bool CreatePrivateDirectories(const std::filesystem::path& dir, std::string* error) {
+    namespace fs = std::filesystem;
+    fs::path path;
+    for (const fs::path& part : dir.lexically_normal()) {
+        path /= part;
+        if (part.empty() || part == path.root_path()) continue;
+        // The umask may narrow 0700 further, never widen it.
+        if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        if (error) *error = "'" + path.string() + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Gv

@@ -11,4 +11,8 @@ namespace Gv {
 /// the absolute path, or an empty path with `error` saying why it could not be made.
 std::filesystem::path ResolveDataDirectory(std::string_view overridePath, std::string* error = nullptr);
 
+/// Creates `dir` and any missing parents, each owner-only (0700); folders that exist keep the
+/// permissions their owner chose. False with `error` set when one cannot be made.
+bool CreatePrivateDirectories(const std::filesystem::path& dir, std::string* error = nullptr);
+
 }  // namespace Gv

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Engine.h"
@@ -119,8 +122,76 @@ bool LoadOrCreateKey(const std::filesystem::path& dir, unsigned char* key, std::
 
 }  // namespace
 
+EncryptedPreferenceStore::EncryptedPreferenceStore(PreferenceDatabase& database) : db(database) {
+    RemoveStaleTemporaries();
+}
+
 EncryptedPreferenceStore::EncryptedPreferenceStore(Engine& engine)
-    : db(engine.Service<PreferenceDatabase>()) {}
+    : EncryptedPreferenceStore(engine.Service<PreferenceDatabase>()) {}
+
+void EncryptedPreferenceStore::RemoveStaleTemporaries() {
+    namespace fs = std::filesystem;
+    if (db.Directory().empty()) return;
+    const std::string prefix = std::string(KeyFileName) + ".tmp-";
+    std::error_code ec;
+    for (fs::directory_iterator it(db.Directory(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        char* rest = nullptr;
+        long pid = std::strtol(name.c_str() + prefix.size(), &rest, 10);
+        if (pid <= 0 || *rest != '\0') continue;
+        // A live process may be writing its key right now; only a dead one's file is stale.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError))
+            db.GetLog().Info("Encrypted preferences: removed " + name + ", left by a process that ended");
+    }
+}
+
+std::filesystem::path EncryptedPreferenceStore::KeepAside(std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path folder;
+    for (int n = 1;; ++n) {
+        if (n >= 1000) {
+            error = "too many kept-aside copies already";
+            return {};
+        }
+        folder = db.Directory() / (KeptAsidePrefix + std::to_string(n));
+        if (::mkdir(folder.c_str(), 0700) == 0) break;
+        if (errno != EEXIST) {
+            error = "cannot create " + folder.string() + ": " + std::strerror(errno);
+            return {};
+        }
+    }
+    bool copied = db.CopyTo(folder / PreferenceDatabase::FileName, error);
+    if (copied && keyLoaded) {
+        fs::path keyCopy = folder / KeyFileName;
+        int fd = ::open(keyCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        copied = fd >= 0 && WriteAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!copied) error = "cannot write " + keyCopy.string() + ": " + std::strerror(errno);
+    }
+    if (!copied) return {};
+    SyncDirectory(folder);
+    SyncDirectory(db.Directory());
+    return folder;
+}
+
+void EncryptedPreferenceStore::Unopened(std::string_view prefKey, const std::string& why) {
+    if (!warned.insert(std::string(prefKey)).second) return;
+    std::string error;
+    if (keptAside.empty()) keptAside = KeepAside(error);
+    std::string where;
+    if (!keptAside.empty()) {
+        where = "the database and the device key it was read with are kept in " + keptAside.string() +
+                " (copy both back to restore it)";
+    } else {
+        notKeptAside.insert(std::string(prefKey));
+        where = "it could not be kept aside (" + error + "), so it will not be written over this run";
+    }
+    db.GetLog().Warning("Encrypted preferences: '" + std::string(prefKey) + "' " + why + "; " + where +
+                        "; using the default");
+}
 
 EncryptedPreferenceStore::~EncryptedPreferenceStore() {
     sodium_memzero(key.data(), key.size());
@@ -150,6 +221,11 @@ void EncryptedPreferenceStore::WarnOnce(std::string_view prefKey, const std::str
 
 bool EncryptedPreferenceStore::SetString(std::string_view prefKey, std::string_view value) {
     if (!db.IsOpen() || !EnsureKey()) return false;
+    if (notKeptAside.count(std::string(prefKey))) {
+        db.GetLog().Warning("Encrypted preferences: '" + std::string(prefKey) +
+                            "' not saved: it would replace a value that did not open and has no copy");
+        return false;
+    }
     Blob sealed(NonceBytes + value.size() + TagBytes);
     randombytes_buf(sealed.data(), NonceBytes);
     unsigned long long sealedSize = 0;
@@ -165,22 +241,23 @@ std::string EncryptedPreferenceStore::GetString(std::string_view prefKey, std::s
     auto value = db.Get(Table::Secure, prefKey);
     if (!value) return std::string(defaultValue);
     const Blob* sealed = std::get_if<Blob>(&*value);
+    if (!EnsureKey()) return std::string(defaultValue);
     if (!sealed) {
-        WarnOnce(prefKey, "does not hold an enciphered string");
+        Unopened(prefKey, "does not hold an enciphered string");
         return std::string(defaultValue);
     }
     if (sealed->size() < NonceBytes + TagBytes) {
-        WarnOnce(prefKey, "is too short to be an enciphered value");
+        Unopened(prefKey, "is too short to be an enciphered value");
         return std::string(defaultValue);
     }
-    if (!EnsureKey()) return std::string(defaultValue);
     std::string plain(sealed->size() - NonceBytes - TagBytes, '\0');
     unsigned long long plainSize = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(plain.data()), &plainSize, nullptr, sealed->data() + NonceBytes,
             sealed->size() - NonceBytes, reinterpret_cast<const unsigned char*>(prefKey.data()),
             prefKey.size(), sealed->data(), key.data()) != 0) {
-        WarnOnce(prefKey, "does not open (tampered with, or sealed with another device's key)");
+        Unopened(prefKey,
+                 "does not open (tampered with, sealed with another device's key, or the key changed)");
         return std::string(defaultValue);
     }
     return plain;

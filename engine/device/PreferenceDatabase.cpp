@@ -1,6 +1,12 @@
 #include "engine/device/PreferenceDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/device/DataDirectory.h"
@@ -12,6 +18,24 @@ namespace {
 
 const char* TableName(PreferenceDatabase::Table t) {
     return t == PreferenceDatabase::Table::Plain ? "prefs" : "secure";
+}
+
+// Makes `file` if it is absent, owner-only, and narrows an existing one (and SQLite's side files,
+// which it creates with the database's mode) to owner-only. Symbolic links are left alone: SQLite
+// refuses them, and reports it.
+void MakeOwnerOnly(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077)) ::fchmod(fd, 0600);
+    ::close(fd);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::filesystem::path side = file;
+        side += suffix;
+        struct stat sst {};
+        if (::lstat(side.c_str(), &sst) == 0 && S_ISREG(sst.st_mode) && (sst.st_mode & 077))
+            ::chmod(side.c_str(), 0600);
+    }
 }
 
 }  // namespace
@@ -41,8 +65,18 @@ bool PreferenceDatabase::IsDamage(int code) const {
 }
 
 void PreferenceDatabase::Open() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    bool existed = fs::exists(fs::symlink_status(FilePath(), ec));
+    // The key is made only once the database has its tables, so with the key there an empty
+    // database is a lost one. Without it, an empty or header-only file is a first start that was
+    // stopped before it finished.
+    bool keyExists = fs::exists(fs::symlink_status(directory / KeyFileName, ec));
+    if (!existed && keyExists)
+        log.Warning("Preferences database " + FilePath().string() +
+                    " is missing, though its key is there: saved progress starts new");
     std::string error;
-    OpenResult result = OpenFile(error);
+    OpenResult result = OpenFile(error, existed && keyExists);
     if (result == OpenResult::Damaged) {
         Close();
         std::string movedTo, moveError;
@@ -52,7 +86,7 @@ void PreferenceDatabase::Open() {
             return;
         }
         std::string freshError;
-        if (OpenFile(freshError) == OpenResult::Ok) {
+        if (OpenFile(freshError, false) == OpenResult::Ok) {
             log.Warning("Preferences database " + FilePath().string() + " was damaged (" + error +
                         "); moved aside to " + movedTo + " and started afresh");
             return;
@@ -67,15 +101,39 @@ void PreferenceDatabase::Open() {
     }
 }
 
-PreferenceDatabase::OpenResult PreferenceDatabase::OpenFile(std::string& error) {
+PreferenceDatabase::OpenResult PreferenceDatabase::OpenFile(std::string& error, bool expectContent) {
     std::string path = FilePath().string();
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(FilePath(), ec)) {
+        error = "it is a symbolic link, which is not followed";
+        return OpenResult::Failed;
+    }
+    MakeOwnerOnly(path);
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     auto fail = [&](int code) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db, 5000);
+    if (expectContent) {
+        // SQLite takes an empty (or truncated to nothing) file for a new database. Asked before the
+        // set-up below, which would write a fresh header into it.
+        sqlite3_stmt* count = nullptr;
+        if ((rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &count, nullptr)) !=
+            SQLITE_OK)
+            return fail(rc);
+        rc = sqlite3_step(count);
+        int64_t tables = rc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+        sqlite3_finalize(count);
+        if (rc != SQLITE_ROW) return fail(rc);
+        if (tables == 0) {
+            error = "it opens empty, though the key of its encrypted store is there";
+            return OpenResult::Damaged;
+        }
+    }
+
     // WAL keeps readers off the writer's back; FULL syncs the log on every commit, which is what
     // makes a finished write survive a power cut as well as a killed process.
     const char* setup =
@@ -95,7 +153,6 @@ PreferenceDatabase::OpenResult PreferenceDatabase::OpenFile(std::string& error) 
         error = "integrity check: " + verdict;
         return OpenResult::Damaged;
     }
-
     for (Table t : {Table::Plain, Table::Secure}) {
         std::string name = TableName(t);
         std::string create =
@@ -170,7 +227,7 @@ bool PreferenceDatabase::RecoverFromDamage(const std::string& what) {
         return false;
     }
     std::string openError;
-    if (OpenFile(openError) != OpenResult::Ok) {
+    if (OpenFile(openError, false) != OpenResult::Ok) {
         Close();
         log.Warning("Preferences database " + FilePath().string() + " was damaged (" + what +
                     ") and moved aside to " + movedTo + ", but a fresh one cannot be opened: " + openError);
@@ -261,6 +318,29 @@ bool PreferenceDatabase::Erase(Table table, std::string_view key) {
     sqlite3_clear_bindings(s);
     if (!ok) log.Warning("Preferences: could not remove '" + std::string(key) + "': " + error);
     return ok;
+}
+
+bool PreferenceDatabase::CopyTo(const std::filesystem::path& file, std::string& error) {
+    if (!db) {
+        error = "the database is not open";
+        return false;
+    }
+    // VACUUM INTO fills an empty file it is given; made here, it is owner-only from the start.
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = "cannot create " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+        rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) error = "cannot copy the database to " + file.string() + ": " + sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE;
 }
 
 bool PreferenceDatabase::CheckIntegrity(std::string* detail) {

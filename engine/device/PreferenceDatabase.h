@@ -3,10 +3,11 @@
 // WAL mode with synchronous=FULL, one transaction per write, so a write either happens whole or not
 // at all, even when the process is killed or the power fails during it.
 //
-// A database that is damaged (not a database, or failing its integrity check) is moved aside to
-// "prefs.db.damaged-N", never deleted, and a fresh one takes its place. One that cannot be opened at
-// all leaves the stores unavailable: reads give the caller's default, writes report false. Either is
-// one warning in the log.
+// A database that is damaged (not a database, failing its integrity check, or found empty beside the
+// encrypted store's key file) is moved aside to "prefs.db.damaged-N", never deleted, and a fresh
+// one takes its place. One that cannot be opened at all (a folder or a symbolic link in its place, a
+// folder that cannot be written) leaves the stores unavailable: reads give the caller's default,
+// writes report false. Either is one warning in the log. The file is readable by its owner only.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,9 @@ class Log;
 class PreferenceDatabase {
 public:
     static constexpr const char* FileName = "prefs.db";
+    /// The encrypted store's key file beside the database; while it exists, an empty database means
+    /// the one that was there has been lost.
+    static constexpr const char* KeyFileName = "prefs.key";
     /// The tables of the two stores; each has its own keys.
     enum class Table { Plain, Secure };
     using Blob = std::vector<unsigned char>;
@@ -55,10 +59,13 @@ public:
     bool Erase(Table table, std::string_view key);
     /// Runs SQLite's full integrity check; `detail` gets its report when it is not "ok".
     bool CheckIntegrity(std::string* detail = nullptr);
+    /// Writes a consistent copy of the whole database to `file` (which must not exist), owner-only.
+    bool CopyTo(const std::filesystem::path& file, std::string& error);
 
 private:
     enum class OpenResult { Ok, Damaged, Failed };
-    OpenResult OpenFile(std::string& error);
+    // `expectContent`: the encrypted store's key is there, so a database without tables is damaged.
+    OpenResult OpenFile(std::string& error, bool expectContent);
     void Open();
     void Close();
     // After a statement reports corruption: move the file aside and start afresh. True when a

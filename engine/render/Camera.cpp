@@ -23,6 +23,13 @@ float Camera::Aspect() const {
     return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::DrawnFieldOfView() const {
+    float a = Aspect();
+    if (a >= DesignAspect || a <= 0) return fieldOfView;
+    float halfWidth = std::tan(fieldOfView * Deg2Rad * 0.5f) * DesignAspect;
+    return std::min(2.0f * std::atan(halfWidth / a) * Rad2Deg, 170.0f);
+}
+
 Matrix4x4 Camera::ViewMatrix() const {
     // World to camera space; the camera looks along its +Z.
     return Matrix4x4::TRS(Object().Position(), Object().Rotation(), Vector3::One()).Inverse();
@@ -33,7 +40,7 @@ Matrix4x4 Camera::ProjectionMatrix() const {
     if (orthographic)
         return Matrix4x4::Orthographic(-orthographicSize * a, orthographicSize * a, -orthographicSize,
                                        orthographicSize, nearClipPlane, farClipPlane);
-    return Matrix4x4::Perspective(fieldOfView, a, nearClipPlane, farClipPlane);
+    return Matrix4x4::Perspective(DrawnFieldOfView(), a, nearClipPlane, farClipPlane);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
@@ -64,7 +71,7 @@ Ray Camera::ScreenPointToRay(Vector2 p) const {
         Vector3 local{nx * orthographicSize * a, ny * orthographicSize, nearClipPlane};
         return {Object().Position() + rot * local, rot * Vector3::Forward()};
     }
-    float t = std::tan(fieldOfView * Deg2Rad * 0.5f);
+    float t = std::tan(DrawnFieldOfView() * Deg2Rad * 0.5f);
     Vector3 dirLocal{nx * t * Aspect(), ny * t, 1.0f};
     Vector3 dir = (rot * dirLocal).Normalized();
     return {Object().Position() + dir * nearClipPlane, dir};

@@ -35,6 +35,11 @@ public:
 
     /// Width ÷ height of the screen the camera draws to.
     float Aspect() const;
+    /// The portrait shape the levels are framed for (9 : 16).
+    static constexpr float DesignAspect = 9.0f / 16.0f;
+    /// The vertical field of view drawn, in degrees: `fieldOfView`, widened on screens narrower than
+    /// the design shape so that the view is never narrower than the design's.
+    float DrawnFieldOfView() const;
     Matrix4x4 ViewMatrix() const;
     Matrix4x4 ProjectionMatrix() const;
     /// Screen pixels (x, y) and the distance in front of the camera (z) of a world point.

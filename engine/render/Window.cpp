@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/Texture.h"
 
 namespace Gv {
 
@@ -29,6 +32,10 @@ void FitToDesktop(int& w, int& h) {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The click that brings the window back counts (SDL drops it otherwise).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Fingers arrive as finger events; SDL's mouse copies of them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
@@ -48,6 +55,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     std::unique_ptr<Window> win(new Window());
+    win->offscreen = options.offscreen;
     ++liveWindows;  // the destructor balances this even when opening fails below
     win->window =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
@@ -62,6 +70,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     SDL_GL_MakeCurrent(win->window, win->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (!options.iconFile.empty()) win->SetIcon(options.iconFile);
     return win;
 }
 
@@ -92,7 +101,31 @@ void Window::SyncScreen(Engine& engine) {
 void Window::SetPaused(Engine& engine, bool on) {
     if (paused == on) return;
     paused = on;
+    if (on && mouseDown) {  // a drag cut short by leaving ends where it was
+        mouseDown = false;
+        engine.Service<InputQueue>().Up(lastPointer, 0);
+    }
     engine.SendApplicationPause(on);
+}
+
+void Window::SetIcon(const std::string& file) {
+    Image icon;
+    std::string error;
+    if (!LoadPng(file, icon, error)) return;  // a window without its icon still works
+    // Images keep their first row at the bottom; SDL surfaces at the top.
+    std::vector<Color32> rows(icon.pixels.size());
+    for (int y = 0; y < icon.height; ++y)
+        std::copy_n(&icon.At(0, icon.height - 1 - y), icon.width,
+                    rows.begin() + static_cast<long>(y) * icon.width);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void Window::WaitForEvent(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 void Window::SetFullscreen(bool on) {
@@ -117,26 +150,44 @@ void Window::HandleEvent(Engine& engine, const void* sdlEvent) {
         float sy = static_cast<float>(PixelHeight()) / static_cast<float>(std::max(wh, 1));
         return Vector2{static_cast<float>(x) * sx, static_cast<float>(wh - 1 - y) * sy};
     };
-    // With multi-touch on, fingers arrive as finger events; skip SDL's mouse copies of them.
-    bool touchCopy =
-        engine.GetTime().multiTouchEnabled &&
-        ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) ? e.button.which == SDL_TOUCH_MOUSEID
-         : e.type == SDL_MOUSEMOTION                                    ? e.motion.which == SDL_TOUCH_MOUSEID
-                                                                        : false);
+    // Fingers arrive as finger events; mouse events SDL makes from them are skipped.
+    bool touchCopy = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+                         ? e.button.which == SDL_TOUCH_MOUSEID
+                     : e.type == SDL_MOUSEMOTION ? e.motion.which == SDL_TOUCH_MOUSEID
+                                                 : false;
     if (touchCopy) return;
+    // While paused, a press resumes the game and neither it nor its release goes further.
+    bool press =
+        (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) || e.type == SDL_FINGERDOWN;
+    bool release =
+        (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) || e.type == SDL_FINGERUP;
+    if (paused && press) {
+        resumeClick = true;
+        SetPaused(engine, false);
+        return;
+    }
+    if (resumeClick && (release || paused)) {
+        if (release) resumeClick = false;
+        return;
+    }
+    if (paused && (e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION)) return;
     switch (e.type) {
         case SDL_QUIT:
             closeRequested = true;
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised = true;
                     SetPaused(engine, true);
                     break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    SetPaused(engine, true);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                    SetPaused(engine, false);
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    minimised = false;  // back on screen: still paused until a click
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -151,15 +202,21 @@ void Window::HandleEvent(Engine& engine, const void* sdlEvent) {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!fullscreen);
+            if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                if (auto* stats = engine.Get<FrameStats>()) stats->overlayVisible = !stats->overlayVisible;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
                 mouseDown = true;
-                input.Down(toScreen(e.button.x, e.button.y), 0);
+                lastPointer = toScreen(e.button.x, e.button.y);
+                input.Down(lastPointer, 0);
             }
             break;
         case SDL_MOUSEMOTION:
-            if (mouseDown) input.Move(toScreen(e.motion.x, e.motion.y), 0);
+            if (mouseDown) {
+                lastPointer = toScreen(e.motion.x, e.motion.y);
+                input.Move(lastPointer, 0);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
@@ -170,9 +227,8 @@ void Window::HandleEvent(Engine& engine, const void* sdlEvent) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            // Touch screens: fingers count from pointer 1. With multi-touch off SDL's own
-            // touch-to-mouse translation supplies pointer 0 and the fingers are ignored.
-            if (!engine.GetTime().multiTouchEnabled) break;
+            // Touch screens: fingers count from pointer 1; with multi-touch off the pointer system
+            // follows the first finger down and ignores the others.
             Vector2 p{e.tfinger.x * static_cast<float>(PixelWidth()),
                       (1 - e.tfinger.y) * static_cast<float>(PixelHeight())};
             int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
@@ -191,6 +247,9 @@ void Window::HandleEvent(Engine& engine, const void* sdlEvent) {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window);
+    // Offscreen there is no real swap to end the frame, and the driver keeps every frame's work
+    // (and the buffers it orphaned) queued: finish it here, as a swap to a display would.
+    if (offscreen) glFinish();
 }
 
 void Window::ReadScreen(Image& out) const {

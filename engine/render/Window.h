@@ -1,9 +1,11 @@
 #pragma once
 // The SDL2 window with its OpenGL 3.3 core context (through libepoxy). It turns mouse press, move
-// and release into pointer events in screen pixels (origin bottom left), keeps the engine's screen
-// size equal to the window's pixel size, raises the application-pause hook on focus loss and
-// minimising (and its resume when focus comes back), and toggles fullscreen on F11.
-// With `offscreen` it uses SDL's offscreen driver (EGL, no display needed).
+// and release, and touchscreen fingers, into pointer events in screen pixels (origin bottom left),
+// keeps the engine's screen size equal to the window's pixel size, toggles fullscreen on F11 and
+// the frame overlay (FrameStats) on F3.
+// Losing focus or minimising pauses (the application-pause hook is raised); coming back, the game
+// stays paused until a click, which resumes it and goes no further. The click that focuses the
+// window counts. With `offscreen` it uses SDL's offscreen driver (EGL, no display needed).
 #include <memory>
 #include <string>
 
@@ -20,6 +22,8 @@ struct WindowOptions {
     int width = 0;
     int height = 0;
     bool offscreen = false;
+    /// PNG file of the window's icon; empty for none.
+    std::string iconFile;
     bool resizable = true;
     bool vsync = true;
 };
@@ -47,18 +51,28 @@ public:
     void SetFullscreen(bool on);
     bool IsFullscreen() const { return fullscreen; }
     bool CloseRequested() const { return closeRequested; }
+    /// Paused by focus loss or minimising, until a click.
+    bool Paused() const { return paused; }
+    bool Minimised() const { return minimised; }
+    /// Waits up to `milliseconds` for a window event (returns at once when one is pending).
+    void WaitForEvent(int milliseconds);
 
 private:
     Window() = default;
     void SyncScreen(Engine& engine);
     void SetPaused(Engine& engine, bool paused);
+    void SetIcon(const std::string& file);
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
+    bool offscreen = false;
     bool fullscreen = false;
     bool closeRequested = false;
     bool paused = false;
+    bool minimised = false;
     bool mouseDown = false;
+    Vector2 lastPointer;
+    bool resumeClick = false;  // the press that resumed: its release is not passed on either
 };
 
 }  // namespace Gv

@@ -13,9 +13,10 @@ namespace Gv::UI {
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
-    // Blend in log space so that doubling one side and halving the other cancels out.
     float w = std::log2(screen.x / referenceResolution.x);
     float h = std::log2(screen.y / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(w, h));
+    // Blend in log space so that doubling one side and halving the other cancels out.
     float m = Mathf::Clamp01(matchWidthOrHeight);
     return std::exp2(w + (h - w) * m);
 }

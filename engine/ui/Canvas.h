@@ -47,17 +47,24 @@ class CanvasScaler : public Component {
     GRAVELIN_COMPONENT(CanvasScaler)
 public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+    /// How ScaleWithScreenSize follows the screen: a fixed blend of its width and height, or by its
+    /// shape, so that the whole reference layout fits the screen (Expand: the canvas grows past the
+    /// layout on one side, never shrinks below it).
+    enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1 };
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     /// With ConstantPixelSize: canvas units to pixels.
     float scaleFactor = 1;
     /// With ScaleWithScreenSize: the layout's design size in canvas units.
     Vector2 referenceResolution{1080, 1920};
-    /// 0 follows the screen's width, 1 its height, in between a logarithmic blend of both.
+    /// With MatchWidthOrHeight: 0 follows the screen's width, 1 its height, in between a logarithmic
+    /// blend of both.
     float matchWidthOrHeight = 0;
 
     static void Reflect(TypeBuilder<CanvasScaler>& t) {
         t.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
             .Field("scaleFactor", &CanvasScaler::scaleFactor)
+            .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
             .Field("referenceResolution", &CanvasScaler::referenceResolution)
             .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
     }

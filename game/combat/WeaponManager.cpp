@@ -7,9 +7,22 @@
 
 namespace Quillfern::Gravelin {
 
+const WeaponRow* WeaponManager::RowOf(const Weapon* weapon) const {
+    if (!weapon) return nullptr;
+    for (const WeaponRow& row : WeaponTable)
+        if (row.weapon(*this) == weapon) return &row;
+    return nullptr;
+}
+
+const WeaponRow* WeaponManager::RowOf(WeaponName name) {
+    for (const WeaponRow& row : WeaponTable)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
 void WeaponManager::Initialize(Gv::Camera* cam, VCamsManager* vCamsManager) {
-    if (Weapon* w = ak47Weapon.Get()) w->Initialize(cam);
-    if (Weapon* w = bazookaWeapon.Get()) w->Initialize(cam);
+    for (const WeaponRow& row : WeaponTable)
+        if (Weapon* w = row.weapon(*this); w && w != k40Weapon.Get()) w->Initialize(cam);
     if (SniperWeapon* w = k40Weapon.Get())
         w->Initialize(cam, vCamsManager ? vCamsManager->SniperModeVCam() : nullptr);
     ActivateAk47Weapon();
@@ -26,25 +39,14 @@ void WeaponManager::ActivateK40Weapon() {
 }
 
 void WeaponManager::SetActiveWeapon(WeaponName weaponName) {
-    switch (weaponName) {
-        case WeaponName::Ak47:
-            ActivateAk47Weapon();
-            break;
-        case WeaponName::Bazooka:
-            ActivateBazookaWeapon();
-            break;
-        case WeaponName::M40:
-            ActivateK40Weapon();
-            break;
-    }
+    if (const WeaponRow* row = RowOf(weaponName)) Activate(row->weapon(*this));
 }
 
 void WeaponManager::Activate(Weapon* chosen) {
     // A scoped rifle put away closes its scope and restores the time scale.
     if (Weapon* current = activeWeapon.Get()) current->EndAiming();
-    Weapon* all[] = {ak47Weapon.Get(), bazookaWeapon.Get(), k40Weapon.Get()};
-    for (Weapon* w : all)
-        if (w) w->Object().SetActive(w == chosen);
+    for (const WeaponRow& row : WeaponTable)
+        if (Weapon* w = row.weapon(*this)) w->Object().SetActive(w == chosen);
     activeWeapon = chosen;
     OnWeaponActivated(chosen);
 }
@@ -63,44 +65,39 @@ void WeaponManager::EndAiming() {
 }
 
 void WeaponManager::StartShot() {
-    Weapon* w = activeWeapon.Get();
-    if (!w || w != ak47Weapon.Get()) return;
+    const WeaponRow* row = RowOf(activeWeapon.Get());
+    if (!row || row->fireMode != FireMode::WhileDragging) return;
     if (shotCoroutine) StopRoutine(shotCoroutine);
-    shotCoroutine = StartRoutine(Co_AK47Shot());
+    shotCoroutine = StartRoutine(Co_AK47Shot(*row));
 }
 
 void WeaponManager::EndShot() {
-    Weapon* w = activeWeapon.Get();
-    if (!w) return;
-    if (w == bazookaWeapon.Get())
-        FireIfLoaded(WeaponName::Bazooka, "BazookaShot");
-    else if (w == k40Weapon.Get())
-        FireIfLoaded(WeaponName::M40, "M40Shot");
+    const WeaponRow* row = RowOf(activeWeapon.Get());
+    if (row && row->fireMode == FireMode::OnDragEnd) FireIfLoaded(*row);
 }
 
-void WeaponManager::FireIfLoaded(WeaponName name, const char* sound) {
+void WeaponManager::FireIfLoaded(const WeaponRow& row) {
     Weapon* w = activeWeapon.Get();
-    if (!w || !arsenal || arsenal->GetAmountByWeapon(name) < 1) return;
+    if (!w || !arsenal || arsenal->GetAmountByWeapon(row.name) < 1) return;
     w->Shot();
-    arsenal->Shot(name);
-    SoundRequests::Play(sound);
+    arsenal->Shot(row.name);
+    SoundRequests::Play(row.shotSound);
 }
 
-Gv::Routine WeaponManager::Co_AK47Shot() {
+Gv::Routine WeaponManager::Co_AK47Shot(const WeaponRow& row) {
     if (!activeWeapon) co_await Gv::NextFrame{};
     for (;;) {
         // Read afresh each round: the data may give the weapon in hand another cooldown.
         Weapon* w = activeWeapon.Get();
         co_await Gv::WaitForSeconds{w ? w->Cooldown : 0.3f};
-        // The rifle's ammunition, whichever weapon a switch may have put in hand since.
-        FireIfLoaded(WeaponName::Ak47, "Ak47Shot");
+        // The ammunition of the weapon that started the fire, whichever a switch may have put in hand since.
+        FireIfLoaded(row);
     }
 }
 
 void WeaponManager::DisableAllWeapons() {
-    Weapon* all[] = {ak47Weapon.Get(), bazookaWeapon.Get(), k40Weapon.Get()};
-    for (Weapon* w : all)
-        if (w) w->Object().SetActive(false);
+    for (const WeaponRow& row : WeaponTable)
+        if (Weapon* w = row.weapon(*this)) w->Object().SetActive(false);
 }
 
 }  // namespace Quillfern::Gravelin

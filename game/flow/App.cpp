@@ -12,6 +12,7 @@
 #include "engine/device/EncryptedPreferenceStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/audio/AudioManager.h"
+#include "game/screens/UISettingsView.h"
 #include "sdk/tools/Host.h"
 
 namespace Quillfern::Gravelin {
@@ -104,6 +105,7 @@ RunState& Ready() {
     });
 
     App::LoadData();
+    FrameworkUI::HyperCasual::UISettingsView::RestoreChosenLanguage(engine);
     return s;
 }
 
@@ -185,8 +187,14 @@ void App::LoadData() {
 
 void App::SaveData() {
     RunState& s = Ready();
-    if (!Store().SetString(RecordKey, s.record.ToJson()))
-        s.engine->GetLog().Warning("Saved record: could not be written; progress of this run is not saved");
+    Gv::Log& log = s.engine->GetLog();
+    // The two lines bracket the write, so a run that stops between them is known to have stopped
+    // inside a save.
+    log.Info("Saving progress: level " + std::to_string(s.record.CurrentLevel() + 1));
+    if (Store().SetString(RecordKey, s.record.ToJson()))
+        log.Info("Progress saved");
+    else
+        log.Warning("Saved record: could not be written; progress of this run is not saved");
 }
 
 void App::ReloadGameScene() {

@@ -48,21 +48,16 @@ void UIGameplayView::OnActivate() {
     WeaponManager* weapons = Weapons();
     if (!weapons) return;
     if (cards.empty()) {
-        struct Entry {
-            Weapon* weapon;
-            void (UIGameplayView::*handler)();
-        };
-        const Entry entries[] = {{weapons->AK47(), &UIGameplayView::ClickAk47WeaponCardButtonHandler},
-                                 {weapons->Bazooka(), &UIGameplayView::ClickBazookaWeaponCardButtonHandler},
-                                 {weapons->K40(), &UIGameplayView::ClickM40WeaponCardButtonHandler}};
-        for (const Entry& e : entries) {
-            if (!e.weapon || !e.weapon->UICardPrefab() || !weaponCardsRoot) continue;
+        for (const WeaponRow& row : WeaponTable) {
+            Weapon* weapon = row.weapon(*weapons);
+            if (!weapon || !weapon->UICardPrefab() || !weaponCardsRoot) continue;
             Gv::SceneObject* o =
-                Gv::Instantiate(GetEngine(), *e.weapon->UICardPrefab(), &weaponCardsRoot->Object());
+                Gv::Instantiate(GetEngine(), *weapon->UICardPrefab(), &weaponCardsRoot->Object());
             auto* card = o->GetComponent<UIWeaponCard>();
             if (!card) continue;
-            auto handler = e.handler;
-            card->Initialize(e.weapon, [this, handler] { (this->*handler)(); });
+            card->Initialize(weapon, [this, name = row.name] {
+                if (WeaponManager* w = Weapons()) w->SetActiveWeapon(name);
+            });
             cards.emplace_back(card);
         }
     }
@@ -84,13 +79,13 @@ void UIGameplayView::OnDeactivate() {
 }
 
 void UIGameplayView::ClickAk47WeaponCardButtonHandler() {
-    if (WeaponManager* w = Weapons()) w->ActivateAk47Weapon();
+    if (WeaponManager* w = Weapons()) w->SetActiveWeapon(WeaponName::Ak47);
 }
 void UIGameplayView::ClickBazookaWeaponCardButtonHandler() {
-    if (WeaponManager* w = Weapons()) w->ActivateBazookaWeapon();
+    if (WeaponManager* w = Weapons()) w->SetActiveWeapon(WeaponName::Bazooka);
 }
 void UIGameplayView::ClickM40WeaponCardButtonHandler() {
-    if (WeaponManager* w = Weapons()) w->ActivateK40Weapon();
+    if (WeaponManager* w = Weapons()) w->SetActiveWeapon(WeaponName::M40);
 }
 
 void UIGameplayView::WeaponManager_OnWeaponActivated(Weapon* weapon) {

@@ -53,7 +53,7 @@ public:
     void Weapon_OnEndAiming(Weapon* weapon);
     void Arsenal_OnAmountHasChanged(Gv::Sender sender, const AmountHasChangedEventArgs& e);
 
-    /// The cards in the order assault rifle, bazooka, sniper rifle (empty until first shown).
+    /// The cards in the weapon table's order (empty until first shown).
     const std::vector<Gv::Handle<UIWeaponCard>>& Cards() const { return cards; }
     /// The marker of the weapon in hand, or null.
     Gv::UI::Image* CurrentAim() const { return currentAim.Get(); }

@@ -23,11 +23,6 @@ void UIManager::OnCreate() {
     if (!gameManager)
         GetEngine().GetLog().Error("UIManager on " + Object().Name() + ": the scene has no GameManager");
     UIBaseManager::OnCreate();
-    if (settingsButton) settingsButton->onClick.Subscribe<&UIManager::ShowSettings>(this);
-}
-
-void UIManager::OnDestroy() {
-    if (settingsButton) settingsButton->onClick.Unsubscribe<&UIManager::ShowSettings>(this);
 }
 
 void UIManager::OnActivate() {

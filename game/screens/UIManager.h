@@ -9,7 +9,6 @@
 #include "engine/tween/Tween.h"
 #include "sdk/framework_ui/UIBaseCanvas.h"
 #include "sdk/framework_ui/UIBaseManager.h"
-#include "sdk/framework_ui/UIButton.h"
 
 namespace Quillfern::Gravelin {
 class GameManager;
@@ -29,8 +28,7 @@ public:
             .Field("gameplayCanvas", &UIManager::gameplayCanvas)
             .Field("levelFailedCanvas", &UIManager::levelFailedCanvas)
             .Field("levelCompletedCanvas", &UIManager::levelCompletedCanvas)
-            .Field("settingsCanvas", &UIManager::settingsCanvas)
-            .Field("settingsButton", &UIManager::settingsButton);
+            .Field("settingsCanvas", &UIManager::settingsCanvas);
     }
 
     /// The scene's game manager, found when this manager was created; null if there was none.
@@ -43,7 +41,7 @@ public:
 
     /// Shows the main menu, then hides the heads-up display.
     void ShowMainMenu();
-    /// Shows the settings pop-up (bound to the settings button).
+    /// Shows the settings pop-up (the settings button's handler).
     void ShowSettings();
 
     void GameManager_OnLevelStarted(Gv::Sender sender, const Gv::EventArgs& e);
@@ -56,7 +54,6 @@ protected:
     void OnActivate() override;
     void OnFirstRun() override;
     void OnDeactivate() override;
-    void OnDestroy() override;
 
 private:
     Gv::Handle<Gravelin::GameManager> gameManager;  // found in the active scene, not scene data
@@ -65,7 +62,6 @@ private:
     Gv::Handle<UIBaseCanvas> levelFailedCanvas;
     Gv::Handle<UIBaseCanvas> levelCompletedCanvas;
     Gv::Handle<UIBaseCanvas> settingsCanvas;
-    Gv::Handle<UIButton> settingsButton;  // opens the settings pop-up
 };
 
 }  // namespace Quillfern::FrameworkUI::HyperCasual

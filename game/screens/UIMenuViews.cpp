@@ -24,11 +24,6 @@ std::string LevelTitleText(int levelIndex) {
 void UITitledPanelView::Initialize(UIBaseCanvas* uiCanvas) {
     UIPanelView::Initialize(uiCanvas);
     uiManager = dynamic_cast<UIManager*>(BaseManager());
-    if (button) button->onClick.Subscribe<&UITitledPanelView::ButtonClicked>(this);
-}
-
-void UITitledPanelView::OnDestroy() {
-    if (button) button->onClick.Unsubscribe<&UITitledPanelView::ButtonClicked>(this);
 }
 
 int UITitledPanelView::TitleLevelIndex() const {

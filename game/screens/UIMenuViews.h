@@ -1,7 +1,7 @@
 #pragma once
 // The menu views of the gameplay scene: the main menu (level title, play), level failed (title,
 // restart) and level completed (title, confetti, continue). Each takes its screen's manager as the
-// game's UIManager when initialised and binds its button (scene data) to its handler then.
+// game's UIManager when initialised; its button calls its handler through the UI data.
 #include <string>
 
 #include "engine/core/Handle.h"
@@ -9,7 +9,6 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/ui/Text.h"
 #include "sdk/framework_ui/UIBaseView.h"
-#include "sdk/framework_ui/UIButton.h"
 
 namespace Quillfern::FrameworkUI::HyperCasual {
 
@@ -18,7 +17,7 @@ class UIManager;
 /// "LEVEL", two spaces and `levelIndex` + 1 (it keeps counting past the catalogue's end).
 std::string LevelTitleText(int levelIndex);
 
-/// A panel with a level title and one button; the common part of the three menu views.
+/// A panel with a level title; the common part of the three menu views.
 class UITitledPanelView : public UIPanelView {
 public:
     void Initialize(UIBaseCanvas* uiCanvas) override;
@@ -28,21 +27,14 @@ public:
 protected:
     template <typename C>
     static void ReflectTitled(Gv::TypeBuilder<C>& t) {
-        t.Field("levelTitle", &UITitledPanelView::levelTitle).Field("button", &UITitledPanelView::button);
+        t.Field("levelTitle", &UITitledPanelView::levelTitle);
     }
-    /// What the view's button does.
-    virtual void Click() = 0;
     /// The level index the title names: the saved one.
     virtual int TitleLevelIndex() const;
     void OnActivate() override;
-    void OnDestroy() override;
 
     Gv::Handle<Gv::UI::TextLabel> levelTitle;
-    Gv::Handle<UIButton> button;
     Gv::Handle<UIManager> uiManager;
-
-private:
-    void ButtonClicked() { Click(); }
 };
 
 class UIMainMenuView : public UITitledPanelView {
@@ -51,9 +43,6 @@ public:
     static void Reflect(Gv::TypeBuilder<UIMainMenuView>& t) { ReflectTitled(t); }
     /// Starts the level, then asks for the click sound.
     void ClickPlayGameButtonHandler();
-
-protected:
-    void Click() override { ClickPlayGameButtonHandler(); }
 };
 
 class UILevelFailedView : public UITitledPanelView {
@@ -62,9 +51,6 @@ public:
     static void Reflect(Gv::TypeBuilder<UILevelFailedView>& t) { ReflectTitled(t); }
     /// Click sound, then the same level again (nothing is saved).
     void ClickRestartButtonHandler();
-
-protected:
-    void Click() override { ClickRestartButtonHandler(); }
 };
 
 class UILevelCompletedView : public UITitledPanelView {
@@ -79,7 +65,6 @@ public:
     Gv::ParticleSystem* ConffetiFX() const { return conffetiFX.Get(); }
 
 protected:
-    void Click() override { ClickContinueButtonHandler(); }
     /// The level just won, though the saved index has moved on to the next.
     int TitleLevelIndex() const override;
     /// Also plays the confetti from its start.

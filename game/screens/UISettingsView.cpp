@@ -1,13 +1,18 @@
 #include "game/screens/UISettingsView.h"
 
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/device/Platform.h"
+#include "engine/device/PreferenceStore.h"
+#include "sdk/lang/Localizer.h"
 #include "game/audio/AudioManager.h"
+#include "engine/ui/Text.h"
 #include "game/flow/App.h"
+#include "sdk/lang/Localizer.h"
 
 namespace Quillfern::FrameworkUI::HyperCasual {
 
@@ -21,26 +26,11 @@ bool IsHttps(std::string_view url) {
 
 void UISettingsView::Initialize(UIBaseCanvas* uiCanvas) {
     UIPopupView::Initialize(uiCanvas);
-    if (soundButton) soundButton->onClick.Subscribe<&UISettingsView::ClickSoundButtonHandler>(this);
-    if (termsOfUseButton)
-        termsOfUseButton->onClick.Subscribe<&UISettingsView::ClickTermsOfUseButtonHandler>(this);
-    if (privacyPolicyButton)
-        privacyPolicyButton->onClick.Subscribe<&UISettingsView::ClickPrivacyPolicyButtonHandler>(this);
-    if (closeButton) closeButton->onClick.Subscribe<&UISettingsView::ClickHideSettingsButtonHandler>(this);
     for (auto [url, field] :
          {std::pair{&termsOfUseUrl, "termsOfUseUrl"}, {&privacyPolicyUrl, "privacyPolicyUrl"}})
         if (!IsHttps(*url))
             GetEngine().GetLog().Error("UISettingsView on " + Object().Name() + ": " + field + " \"" + *url +
                                        "\" is not an https address");
-}
-
-void UISettingsView::OnDestroy() {
-    if (soundButton) soundButton->onClick.Unsubscribe<&UISettingsView::ClickSoundButtonHandler>(this);
-    if (termsOfUseButton)
-        termsOfUseButton->onClick.Unsubscribe<&UISettingsView::ClickTermsOfUseButtonHandler>(this);
-    if (privacyPolicyButton)
-        privacyPolicyButton->onClick.Unsubscribe<&UISettingsView::ClickPrivacyPolicyButtonHandler>(this);
-    if (closeButton) closeButton->onClick.Unsubscribe<&UISettingsView::ClickHideSettingsButtonHandler>(this);
 }
 
 void UISettingsView::OnActivate() {
@@ -52,6 +42,35 @@ void UISettingsView::ClickSoundButtonHandler() {
     isMute = !isMute;
     if (auto* audio = App::AudioManager()) audio->SetMute(isMute);
     UpdateSoundIcon();
+}
+
+namespace {
+// Makes `language` current; a language file that does not load is logged (the texts stay as they
+// were, as the localizer leaves them).
+void SetLanguage(Gv::Engine& engine, Lang::Language language) {
+    try {
+        Lang::Localizer::SetLang(language);
+    } catch (const std::exception& e) {
+        engine.GetLog().Error("Language " + std::string(Lang::LanguageName(language)) +
+                              " not loaded: " + e.what());
+    }
+}
+}  // namespace
+
+void UISettingsView::RestoreChosenLanguage(Gv::Engine& engine) {
+    // Read before the localizer's first use, which stores English.
+    const std::string kept = engine.Service<Gv::PreferenceStore>().GetString(Lang::Localizer::keyPref);
+    if (kept.empty()) return;
+    if (std::optional<Lang::Language> language = Lang::LanguageFromName(kept))
+        SetLanguage(engine, *language);
+    else
+        engine.GetLog().Warning(std::string("Preference ") + Lang::Localizer::keyPref + " holds \"" + kept +
+                                "\", which is no language; English is kept");
+}
+
+void UISettingsView::ClickLanguageButtonHandler() {
+    const auto next = (static_cast<int32_t>(Lang::Localizer::Language()) + 1) % Lang::LanguageCount;
+    SetLanguage(GetEngine(), static_cast<Lang::Language>(next));
 }
 
 void UISettingsView::ClickTermsOfUseButtonHandler() {
@@ -67,7 +86,27 @@ void UISettingsView::Open(const std::string& url, const char* field) {
                                    "\"");
         return;
     }
-    GetEngine().Service<Gv::Platform>().OpenUrl(url);
+    if (!GetEngine().Service<Gv::Platform>().OpenUrl(url)) ShowNoBrowserToast(url);
+}
+
+void UISettingsView::ShowNoBrowserToast(const std::string& url) {
+    Gv::SceneObject* toast = linkToast.Get();
+    if (!toast) return;
+    std::string text = Lang::Localizer::GetText("no_browser");
+    if (auto at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, url);
+    else
+        text += "\n" + url;  // a language without the placeholder still shows the address
+    if (auto* label = toast->GetComponentInChildren<Gv::UI::TextLabel>(true)) label->SetText(text);
+    toast->SetActive(true);
+    if (toastRoutine) StopRoutine(toastRoutine);
+    toastRoutine = StartRoutine(Co_HideToast());
+}
+
+Gv::Routine UISettingsView::Co_HideToast() {
+    co_await Gv::WaitForSecondsRealtime{ToastSeconds};
+    if (Gv::SceneObject* toast = linkToast.Get()) toast->SetActive(false);
+    toastRoutine = {};
 }
 
 void UISettingsView::UpdateSoundIcon() {

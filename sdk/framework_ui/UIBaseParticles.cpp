@@ -1,6 +1,7 @@
 #include "sdk/framework_ui/UIBaseParticles.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/fx/ParticleSystem.h"
 
@@ -24,6 +25,14 @@ Gv::Routine UIBaseParticles::CurveMovement(Gv::ParticleSystem* system, int parti
     if (!system || particlesCount < 0) co_return;
     const size_t n = static_cast<size_t>(particlesCount);
     Gv::Engine& engine = system->GetEngine();
+    // Every particle needs a target and a colour: a short array would be read past its end.
+    if (finishPositions.size() < n || finishColors.size() < n) {
+        engine.GetLog().Error("UIBaseParticles.CurveMovement on '" + system->Object().Name() +
+                              "': " + std::to_string(n) + " particles but " +
+                              std::to_string(finishPositions.size()) + " finish positions and " +
+                              std::to_string(finishColors.size()) + " finish colours; the flight is refused");
+        co_return;
+    }
 
     // One buffer for the whole flight, so the steps do not allocate.
     std::vector<Gv::Particle> buffer(n);

@@ -42,7 +42,9 @@ public:
     /// time, bent by `offset`; `callback` (may be empty) runs once at the end. Not started: start it
     /// on any component (one step per frame, at the end of the frame). A stopped flight leaves the
     /// particles where they are and never runs the callback; so does one whose effect is destroyed.
-    /// A duration of 0 or less places the particles at once, before the first wait.
+    /// A duration of 0 or less places the particles at once, before the first wait. A flight whose
+    /// finish arrays are shorter than `particlesCount` is refused: an error naming the lengths is
+    /// logged, nothing moves and the callback never runs.
     static Gv::Routine CurveMovement(Gv::ParticleSystem* system, int particlesCount, Gv::Vector3 offset,
                                      std::vector<Gv::Vector3> finishPositions,
                                      std::vector<Gv::Color32> finishColors, float duration,

@@ -20,6 +20,8 @@ enum class Language : int32_t {
     German = 6,
     Italian = 7,
 };
+/// How many languages there are (their values run from 0).
+inline constexpr int32_t LanguageCount = 8;
 
 /// The member's name ("PortugueseBrazil"). A value outside the enumeration gives its number as text,
 /// valid until the next such call on the thread.

@@ -4,20 +4,117 @@
 #include <sstream>
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/xmlreader.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "sdk/tools/Host.h"
 
 namespace Quillfern::Lang {
 
 namespace {
 
-// No network, and neither NOENT (entity substitution) nor DTDLOAD/DTDATTR: a hostile document
-// cannot reach outside or make the parser expand entities into the text.
-constexpr int ReaderOptions = XML_PARSE_NONET;
+// No network and no DTD loading. Documents with a document type declaration are refused before
+// the reader starts (see RefuseDocumentType), so the only entities left are the predefined ones and
+// character references, and substituting them cannot expand anything.
+constexpr int ReaderOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 
 std::string Trimmed(const char* message) {
     std::string s = message ? message : "unknown error";
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
+}
+
+// libxml2 reports some errors (encoding conversion, I/O) through its global handlers rather than the
+// reader's: they go to the reader being worked, or else to the engine log, never to stderr.
+thread_local std::string* activeError = nullptr;
+thread_local const std::string* activeSource = nullptr;
+
+void OnGlobalError(void*, xmlErrorPtr e) {
+    if (!e) return;
+    if (activeError) {
+        if (e->level >= XML_ERR_ERROR && activeError->empty())
+            *activeError = *activeSource + ": line " + std::to_string(e->line) + ": " + Trimmed(e->message);
+        return;
+    }
+    if (Gv::Engine* engine = Tools::Host::Get()) engine->GetLog().Warning("XML: " + Trimmed(e->message));
+}
+
+void OnGenericError(void*, const char*, ...) {
+    // Only the old unstructured channel comes here; every message it carries is also raised as a
+    // structured error, which OnGlobalError reports.
+}
+
+void InstallErrorHandlers() {
+    xmlInitParser();
+    xmlSetStructuredErrorFunc(nullptr, &OnGlobalError);
+    xmlSetGenericErrorFunc(nullptr, &OnGenericError);
+}
+
+// Makes `error` and `source` the target of libxml2's global reports while alive.
+class ErrorScope {
+public:
+    ErrorScope(std::string& error, const std::string& source) {
+        InstallErrorHandlers();
+        activeError = &error;
+        activeSource = &source;
+    }
+    ~ErrorScope() {
+        activeError = nullptr;
+        activeSource = nullptr;
+    }
+    ErrorScope(const ErrorScope&) = delete;
+    ErrorScope& operator=(const ErrorScope&) = delete;
+};
+
+struct ProbeState {
+    std::string error;
+    const std::string* source = nullptr;
+};
+
+xmlParserCtxtPtr ContextOf(void* ctx) {
+    return static_cast<xmlParserCtxtPtr>(ctx);
+}
+
+void Probe_OnDocumentType(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    xmlParserCtxtPtr ctxt = ContextOf(ctx);
+    auto* probe = static_cast<ProbeState*>(ctxt->_private);
+    probe->error = *probe->source + ": line " + std::to_string(xmlSAX2GetLineNumber(ctx)) +
+                   ": a document type declaration is not accepted (entities and DTDs are not read)";
+    xmlStopParser(ctxt);
+}
+
+void Probe_OnRootElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int,
+                         int, const xmlChar**) {
+    xmlStopParser(ContextOf(ctx));  // a declaration can only come before the root element
+}
+
+void Probe_OnError(void*, xmlErrorPtr) {
+    // Malformed prologues are left to the reader, which reports them with its own wording.
+}
+
+// Parses the prologue alone and throws when it holds a document type declaration: its internal
+// subset could declare entities whose substitution costs far more than the document's size.
+void RefuseDocumentType(const std::string& text, const std::string& source) {
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+    if (!ctxt) throw XmlError(source + ": cannot start an XML parser over the text");
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.internalSubset = &Probe_OnDocumentType;
+    sax.startElementNs = &Probe_OnRootElement;
+    sax.serror = &Probe_OnError;
+    *ctxt->sax = sax;
+    ctxt->userData = ctxt;
+    ProbeState probe;
+    probe.source = &source;
+    ctxt->_private = &probe;
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET);
+    xmlParseDocument(ctxt);
+    if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
+    xmlFreeParserCtxt(ctxt);
+    if (!probe.error.empty()) throw XmlError(probe.error);
 }
 
 }  // namespace
@@ -36,7 +133,8 @@ struct XmlReader::State {
     static void OnError(void* self, xmlErrorPtr e) {
         auto* s = static_cast<State*>(self);
         if (!e || e->level < XML_ERR_ERROR || !s->error.empty()) return;
-        s->error = s->source + ": line " + std::to_string(e->line) + ": " + Trimmed(e->message);
+        int line = e->line > 0 ? e->line : xmlTextReaderGetParserLineNumber(s->reader);
+        s->error = s->source + ": line " + std::to_string(line) + ": " + Trimmed(e->message);
     }
 };
 
@@ -50,12 +148,13 @@ XmlReader XmlReader::FromText(std::string text, std::string sourceName) {
         throw XmlError(sourceName + ": document too large (" + std::to_string(text.size()) +
                        " bytes, at most " + std::to_string(MaxDocumentBytes) + ")");
     }
-    xmlInitParser();
     XmlReader r;
     r.state = std::make_unique<State>();
     State& s = *r.state;
     s.text = std::move(text);
     s.source = std::move(sourceName);
+    ErrorScope scope(s.error, s.source);
+    RefuseDocumentType(s.text, s.source);
     s.reader =
         xmlReaderForMemory(s.text.data(), static_cast<int>(s.text.size()), nullptr, nullptr, ReaderOptions);
     if (!s.reader) throw XmlError(s.source + ": cannot start an XML reader over the text");
@@ -84,11 +183,18 @@ bool XmlReader::IsOpen() const {
 
 bool XmlReader::Read() {
     if (!IsOpen() || state->finished) return false;
-    int ret = xmlTextReaderRead(state->reader);
+    int ret = 0;
+    {
+        ErrorScope scope(state->error, state->source);
+        ret = xmlTextReaderRead(state->reader);
+    }
     if (ret == 1 && state->error.empty()) return true;
     state->finished = true;
     if (!state->error.empty()) throw XmlError(state->error);
-    if (ret < 0) throw XmlError(state->source + ": malformed XML");
+    if (ret < 0) {
+        throw XmlError(state->source + ": line " +
+                       std::to_string(xmlTextReaderGetParserLineNumber(state->reader)) + ": malformed XML");
+    }
     return false;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A forward-only XML reader over libxml2's xmlTextReader, set up for data from outside: no network,
-// no external entities or DTD loading, entities left as references, libxml2's size and depth limits
-// kept. Errors are thrown as XmlError naming the source and line, never printed.
+// and no document type declaration at all (refused with an error naming its line), so the only
+// entities are the predefined ones and character references, decoded in text and attributes;
+// libxml2's size and depth limits kept. Errors are thrown as XmlError naming the source and line;
+// nothing libxml2 says reaches stderr.
 #include <memory>
 #include <optional>
 #include <stdexcept>

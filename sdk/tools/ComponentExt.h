@@ -9,9 +9,9 @@ namespace QFSDK::Extensions {
 
 class ComponentExt {
 public:
-    /// Copies every field of `other`'s reflection list into `comp` (references by handle are copied
-    /// as they are) and returns `comp` as a T. When the exact classes of `comp` and `other` differ,
-    /// changes nothing and returns null.
+    /// Copies the fields that `other`'s exact class itself declares (inherited ones stay as they
+    /// were; references by handle are copied as they are) into `comp` and returns `comp` as a T.
+    /// When the exact classes of `comp` and `other` differ, changes nothing and returns null.
     template <typename T>
     static T* GetCopyOf(Gv::Component& comp, const T& other) {
         if (typeid(comp) != typeid(other)) return nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "sdk/tools/Host.h"
@@ -86,25 +87,54 @@ std::string ColorUtility::ColorToRGBA(Gv::Color32 c) {
     return buf;
 }
 
-int ColorUtility::ConvertHexCharToInt(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+int ColorUtility::ConvertHexCharToInt(char32_t ch) {
+    if (ch >= U'0' && ch <= U'9') return static_cast<int>(ch - U'0');
+    if (ch >= U'A' && ch <= U'F') return static_cast<int>(ch - U'A') + 10;
     return 0;
 }
 
 namespace {
-uint8_t Pair(const std::string& hex, size_t at) {
+// The characters of UTF-8 text, so that lengths count characters, not bytes. A byte that does not
+// start or continue a well-formed sequence is one character of its own (not a hexadecimal digit).
+std::u32string Characters(std::string_view text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? (lead & 0x1F)
+                     : length == 3 ? (lead & 0x0F)
+                                   : (lead & 0x07);
+        for (size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 0x2) whole = false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        out.push_back(whole ? c : U'\uFFFD');
+        i += whole ? length : 1;
+    }
+    return out;
+}
+
+uint8_t Pair(const std::u32string& hex, size_t at) {
     return static_cast<uint8_t>(16 * ColorUtility::ConvertHexCharToInt(hex[at]) +
                                 ColorUtility::ConvertHexCharToInt(hex[at + 1]));
 }
 }  // namespace
 
-Gv::Color32 ColorUtility::RGBToColor(const std::string& hex) {
+Gv::Color32 ColorUtility::RGBToColor(const std::string& text) {
+    const std::u32string hex = Characters(text);
     if (hex.size() != 7) return {0, 0, 0, 255};
     return {Pair(hex, 1), Pair(hex, 3), Pair(hex, 5), 255};
 }
 
-Gv::Color32 ColorUtility::RGBAToColor(const std::string& hex) {
+Gv::Color32 ColorUtility::RGBAToColor(const std::string& text) {
+    const std::u32string hex = Characters(text);
     if (hex.size() != 9) return {0, 0, 0, 255};
     return {Pair(hex, 1), Pair(hex, 3), Pair(hex, 5), Pair(hex, 7)};
 }

@@ -40,11 +40,12 @@ public:
     /// "#RRGGBBAA".
     static std::string ColorToRGBA(Gv::Color32 color);
     /// From 7 characters "#RRGGBB" (the first is not examined), alpha 255; otherwise opaque black.
+    /// Lengths count the characters of the UTF-8 text, not its bytes.
     static Gv::Color32 RGBToColor(const std::string& hex);
     /// From 9 characters "#RRGGBBAA"; otherwise opaque black.
     static Gv::Color32 RGBAToColor(const std::string& hex);
     /// '0'..'9' give 0..9, 'A'..'F' give 10..15, anything else (lower case included) 0.
-    static int ConvertHexCharToInt(char ch);
+    static int ConvertHexCharToInt(char32_t ch);
 };
 
 }  // namespace Quillfern::Tools

@@ -33,8 +33,8 @@ float Helpers::DistanceXZ(Gv::Vector3 a, Gv::Vector3 b) {
     return dx * dx + dz * dz;
 }
 
-const std::string& Helpers::PluralForm(int n, const std::string& form1, const std::string& form2,
-                                       const std::string& form3) {
+std::string Helpers::PluralForm(int n, const std::string& form1, const std::string& form2,
+                                const std::string& form3) {
     long m = std::labs(static_cast<long>(n)) % 100;
     if (m >= 11 && m <= 19) return form3;
     long d = m % 10;

@@ -23,8 +23,8 @@ public:
     /// Squared distance over x and z.
     static float DistanceXZ(Gv::Vector3 a, Gv::Vector3 b);
     /// The word form for `n` by the Russian plural rule: one, few, many.
-    static const std::string& PluralForm(int n, const std::string& form1, const std::string& form2,
-                                         const std::string& form3);
+    static std::string PluralForm(int n, const std::string& form1, const std::string& form2,
+                                  const std::string& form3);
     /// `aMax` if the value is above it, else `aMin` if below that, else the value.
     template <typename T>
     static T Clamp(const T& aValue, const T& aMin, const T& aMax) {

@@ -25,18 +25,9 @@ float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
-}  // namespace
-
-void TextLabelExt::RouletteTextFilling(Gv::UI::TextLabel& text, float startValue, float endValue,
-                                       float duration, float delay, std::function<void()> callback,
-                                       std::string format) {
-    text.StartRoutine(RouletteTextFillingRoutine(text, startValue, endValue, duration, delay,
-                                                 std::move(callback), std::move(format)));
-}
-
-Gv::Routine TextLabelExt::RouletteTextFillingRoutine(Gv::UI::TextLabel& text, float startValue,
-                                                     float endValue, float duration, float delay,
-                                                     std::function<void()> callback, std::string format) {
+// The animation itself; its format has been checked, so every number it shows can be written.
+Gv::Routine Roulette(Gv::UI::TextLabel& text, float startValue, float endValue, float duration, float delay,
+                     std::function<void()> callback, std::string format) {
     // The routine may run on another component than the label: hold the label by handle.
     Gv::Handle<Gv::UI::TextLabel> label(&text);
     auto show = [&](int32_t n) {
@@ -54,6 +45,22 @@ Gv::Routine TextLabelExt::RouletteTextFillingRoutine(Gv::UI::TextLabel& text, fl
     if (!label) co_return;
     label->SetText(CompositeFormat::Format(format, static_cast<int64_t>(FloorToInt(endValue))));
     if (callback) callback();
+}
+
+}  // namespace
+
+void TextLabelExt::RouletteTextFilling(Gv::UI::TextLabel& text, float startValue, float endValue,
+                                       float duration, float delay, std::function<void()> callback,
+                                       std::string format) {
+    text.StartRoutine(RouletteTextFillingRoutine(text, startValue, endValue, duration, delay,
+                                                 std::move(callback), std::move(format)));
+}
+
+Gv::Routine TextLabelExt::RouletteTextFillingRoutine(Gv::UI::TextLabel& text, float startValue,
+                                                     float endValue, float duration, float delay,
+                                                     std::function<void()> callback, std::string format) {
+    CompositeFormat::Check(format);
+    return Roulette(text, startValue, endValue, duration, delay, std::move(callback), std::move(format));
 }
 
 }  // namespace Quillfern::Tools

@@ -14,7 +14,9 @@ namespace Quillfern::Tools {
 enum class TickInterval : int32_t { Min = 0, Sec = 1 };
 enum class TimerType : int32_t { Infinite = 0, Finite = 1 };
 
-/// Base of every timer; concrete timers say when they end and how they are shown.
+/// Base of every timer; concrete timers say when they end and how they are shown. Timers are
+/// records: a concrete timer declares GRAVELIN_RECORD and lists ReflectTimer first in its Reflect,
+/// so the record serialiser (RecordJson.h) keeps and restores it; its events are not part of it.
 class Timer {
 public:
     Timer(TimerType type, TickInterval interval);
@@ -39,6 +41,17 @@ public:
     virtual void OnKillEvent();
 
     Gv::EventHandler<Gv::EventArgs> OnStart, OnTick, OnKill, OnCompleted;
+
+    /// The timer's own fields, for a concrete timer's Reflect.
+    template <typename C>
+    static void ReflectTimer(Gv::TypeBuilder<C>& t) {
+        t.Field("type", &Timer::type)
+            .Field("interval", &Timer::interval)
+            .Field("lifetime", &Timer::lifetime)
+            .Field("timeOfCreation", &Timer::timeOfCreation)
+            .Field("isPause", &Timer::isPause)
+            .Field("isCompleted", &Timer::isCompleted);
+    }
 
 protected:
     TimerType type;

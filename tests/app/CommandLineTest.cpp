@@ -19,10 +19,19 @@ TEST(CommandLine, ExitCodesAndStreams) {
         {"--help", 0, "--headless", ""},
         {"--version", 0, "gravelin 0.1.0", ""},
         {"--no-such-flag", 2, "", "--no-such-flag"},
-        {"--frames zero", 2, "", "--frames"},
-        {"--frames -3", 2, "", "--frames"},
+        {"--frames zero", 2, "", "--frames: must be a whole number >= 1, not \"zero\""},
+        {"--frames -3", 2, "", "--frames: must be a whole number >= 1"},
+        {"--frames 0", 2, "", "--frames: must be a whole number >= 1, not \"0\""},
+        {"--frames 2.5", 2, "", "--frames: must be a whole number >= 1"},
+        {"--frames 99999999999", 2, "", "--frames: must be a whole number >= 1"},
+        {"--levels 1e3", 2, "", "--levels: must be a whole number >= 1"},
+        {"--seed -1", 2, "", "--seed: must be a whole number >= 0"},
+        {"--size 900", 2, "", "--size: must be WIDTHxHEIGHT"},
+        {"--size 900x10", 2, "", "--size: must be WIDTHxHEIGHT, whole numbers from 64 to 16384"},
+        {"--headless --dump-layout x.json", 2, "", "--dump-layout: cannot be used with --headless"},
         {"--screenshot x.png", 2, "", "needs --frames"},
         {"--headless --frames 30 --autoplay --mute-device --seed 7", 0, "", ""},
+        {"--headless --frames 30 --mute-device --stats", 0, "frame stats, whole run: fps ", ""},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/FixedStep.h"
+
 #include "engine/core/Layers.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/pool/ObjectPool.h"
@@ -102,6 +104,51 @@ TEST_F(Templates, LoadFieldsReferencesAndNestedTemplates) {
     EXPECT_TRUE(rifle->Find("Muzzle"));
 }
 
+TEST_F(Templates, DerivedTemplateOverridesDescendantsByPathAndPlacesAddedChildren) {
+    dir.Write("Prefabs/Sniper.json", R"({"template":"Prefabs/Soldier","name":"Sniper",
+        "components":[{"type":"Mover","speed":1}],
+        "overrides":{"Arm":{"position":[0,2,0],"components":[{"type":"Mover","label":"arm"}],
+                            "children":[{"name":"Scope","before":"Hand"}]},
+                     "Rifle/Muzzle":{"name":"Tip","scale":[2,2,2],"components":[{"type":"Mover","count":7}]}},
+        "children":[{"name":"Pack","before":"Arm"},{"name":"Last"}]})");
+    std::string error;
+    auto tpl = t.resources().Load<TemplateAsset>("Prefabs/Sniper", &error);
+    ASSERT_TRUE(tpl) << error;
+    SceneObject* root = tpl->Root();
+    EXPECT_EQ(root->Name(), "Sniper");
+    EXPECT_EQ(root->Tag(), "Player");  // kept from the base
+    auto* m = root->GetComponent<Mover>();
+    EXPECT_FLOAT_EQ(m->speed, 1);
+    EXPECT_EQ(m->count, 2);
+    EXPECT_EQ(m->target.Get(), root->Find("Arm/Hand"));  // the base's references point into the copy
+
+    SceneObject* arm = root->Find("Arm");
+    EXPECT_EQ(arm->LocalPosition(), (Vector3{0, 2, 0}));
+    EXPECT_EQ(arm->LocalRotation(), Quaternion::Euler(0, 90, 0));
+    EXPECT_EQ(arm->GetComponent<Mover>()->label, "arm");
+    EXPECT_EQ(arm->GetComponent<Mover>()->target.Get(), root);
+    ASSERT_EQ(arm->Children().size(), 2u);
+    EXPECT_EQ(arm->Children()[0]->Name(), "Scope");
+    EXPECT_EQ(arm->Children()[1]->Name(), "Hand");
+
+    SceneObject* tip = root->Find("Rifle/Tip");  // a descendant inside a nested copy
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->LocalPosition(), (Vector3{0, 0, 1}));
+    EXPECT_EQ(tip->LocalScale(), (Vector3{2, 2, 2}));
+    ASSERT_EQ(tip->GetComponents<Mover>().size(), 1u);  // added: the base's muzzle had none
+    EXPECT_EQ(tip->GetComponent<Mover>()->count, 7);
+    EXPECT_EQ(root->Find("Rifle")->GetComponent<Mover>()->label, "gun");
+
+    std::vector<std::string> order;
+    for (const SceneObject* child : root->Children()) order.push_back(child->Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Pack", "Arm", "Rifle", "Last"}));
+
+    auto base = t.resources().Load<TemplateAsset>("Prefabs/Soldier");  // the base itself is untouched
+    EXPECT_EQ(base->Root()->Find("Arm")->LocalPosition(), Vector3{});
+    EXPECT_EQ(base->Root()->Find("Arm")->Children().size(), 1u);
+    EXPECT_FALSE(base->Root()->Find("Rifle/Tip"));
+}
+
 TEST_F(Templates, InstancesAreFreshCopiesWithReferencesInsideTheCopy) {
     auto tpl = t.resources().Load<TemplateAsset>("Prefabs/Soldier");
     ASSERT_TRUE(tpl);
@@ -138,6 +185,7 @@ TEST_P(BadTemplates, LoadNothingAndNameFilePathAndField) {
     TypeRegistry::Register<Mover>();
     TempDir dir;
     dir.Write("Bad.json", GetParam().json);
+    dir.Write("Prefabs/Gun.json", R"({"children":[{"name":"Muzzle"}]})");
     TestEngine t{dir.path()};
     size_t objectsBefore = t.scene().ObjectCount();
     std::string error;
@@ -172,6 +220,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SelfNesting", R"({"children":[{"template":"Bad"}]})", "refers to itself"},
         BadCase{"UnknownObjectKey", R"({"nmae":"x"})", "field 'nmae': unknown field of an object"},
         BadCase{"UnknownLayer", R"({"layer":"Nope"})", "field 'layer': unknown layer"},
+        BadCase{
+            "OverridePathNotInBase",
+            R"({"children":[{"template":"Prefabs/Gun","overrides":{"Muzzle":{},"Barrel":{"name":"B"}}}]})",
+            "/children/0/overrides: field 'Barrel': no object at this path in 'Prefabs/Gun'"},
+        BadCase{
+            "BadOverrideField",
+            R"({"template":"Prefabs/Gun","overrides":{"Muzzle":{"components":[{"type":"Mover","sped":1}]}}})",
+            "/overrides/Muzzle/components/0: field 'sped': unknown field of Mover"},
+        BadCase{"OverridesWithoutTemplate", R"({"overrides":{}})",
+                "field 'overrides': unknown field of an object"},
+        BadCase{"BeforeMissingSibling", R"({"children":[{"name":"A"},{"name":"B","before":"C"}]})",
+                "/children/1: field 'before': no sibling named 'C'"},
         BadCase{"EscapingResourcePath", R"({"components":[{"type":"Mover","note":"../../etc/passwd"}]})",
                 "not a resource path"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -225,6 +285,19 @@ TEST_F(Templates, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     EXPECT_FLOAT_EQ(load->Progress(), 1.0f);
     EXPECT_EQ(t.scene().Name(), "Next");
     EXPECT_TRUE(t.scene().Find("Marker"));
+}
+
+TEST_F(Templates, FixedStepRunsWaitForTheBackgroundLoadInTheFrameThatPollsIt) {
+    dir.Write("Scenes/Next.json", R"({"objects":[{"name":"Marker","components":[{"type":"Mover"}]}]})");
+    SceneLoader loader(t.engine(), t.resources());
+    for (int run = 0; run < 3; ++run) {  // however long the worker takes, the same frame every time
+        FixedStepRun fixed(t.engine());
+        auto load = loader.LoadSceneAsync("Next");
+        fixed.Frame();  // polled at the end of this frame: the scene is built and switched in
+        EXPECT_TRUE(load->IsDone()) << "run " << run;
+        EXPECT_EQ(t.scene().Name(), "Next");
+        t.engine().SwitchSceneNow(std::make_unique<Scene>("Other", &t.engine()));
+    }
 }
 
 TEST_F(Templates, PoolReusesDespawnedCopies) {

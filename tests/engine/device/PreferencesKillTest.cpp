@@ -42,6 +42,10 @@ TEST(PreferencesKill, KilledWriterLeavesTheLastOrThePreviousValue) {
             WriteForever(dir.path(), stored + 1, fds[1]);
         }
         close(fds[1]);
+        long acked = stored, value = 0;
+        // Every other round the kill comes during the writes that follow a first finished one, so
+        // some writes finish however slow the machine is; the others may land in the first.
+        if (round % 2 == 1 && read(fds[0], &value, sizeof value) == sizeof value) acked = value, ++totalAcks;
         usleep(static_cast<useconds_t>(pauseMicros(rng)));
         kill(child, SIGKILL);
         int status = 0;
@@ -49,7 +53,6 @@ TEST(PreferencesKill, KilledWriterLeavesTheLastOrThePreviousValue) {
         ASSERT_TRUE(WIFSIGNALED(status))
             << "the writer stopped by itself with status " << WEXITSTATUS(status);
 
-        long acked = stored, value = 0;
         while (read(fds[0], &value, sizeof value) == sizeof value) acked = value, ++totalAcks;
         close(fds[0]);
 

@@ -159,10 +159,32 @@ TEST(WindowEvents, MouseBecomesPointerZeroAndFocusPauses) {
         EXPECT_EQ(ev[i].position, want[i].at) << i;
     }
 
+    // Leaving pauses (once); coming back stays paused until a click, which only resumes: neither
+    // its press nor its release reaches the game. A drag cut short by leaving is released.
+    t.engine().Service<InputQueue>().events.clear();
+    send(mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
     send(window(SDL_WINDOWEVENT_FOCUS_LOST));
     send(window(SDL_WINDOWEVENT_MINIMIZED));  // already paused: no second call
+    EXPECT_TRUE(w.Paused());
+    EXPECT_TRUE(w.Minimised());
+    send(window(SDL_WINDOWEVENT_RESTORED));
     send(window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true}));
+    EXPECT_TRUE(w.Paused());
+    EXPECT_FALSE(w.Minimised());
+    send(mouse(SDL_MOUSEMOTION, 12, 20));
+    send(mouse(SDL_MOUSEBUTTONDOWN, 12, 20));
+    EXPECT_FALSE(w.Paused());
     EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}));
+    send(mouse(SDL_MOUSEMOTION, 13, 20));  // the button is still down from the resuming click
+    send(mouse(SDL_MOUSEBUTTONUP, 13, 20));
+    send(mouse(SDL_MOUSEBUTTONDOWN, 14, 20));  // the next click plays
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].kind, K::Down);
+    EXPECT_EQ(ev[1].kind, K::Up) << "the drag held while leaving ends";
+    EXPECT_EQ(ev[2].kind, K::Down);
+    EXPECT_EQ(ev[2].position, (Vector2{14, float(h - 1 - 20)}));
+    send(mouse(SDL_MOUSEBUTTONUP, 14, 20));
 }
 
 }  // namespace

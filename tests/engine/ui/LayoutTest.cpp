@@ -94,6 +94,23 @@ TEST(RectLayout, CanvasScalerMapsReferenceUnitsToPixels) {
     EXPECT_NEAR(canvas->ScaleFactor(), std::sqrt(0.5f), 1e-5f);
 }
 
+TEST(CanvasScaler, ExpandKeepsTheWholeReferenceLayoutOnEveryScreenShape) {
+    UI::CanvasScaler scaler;
+    scaler.screenMatchMode = UI::CanvasScaler::ScreenMatchMode::Expand;
+    scaler.matchWidthOrHeight = 0;  // ignored when expanding
+    struct Case {
+        Vector2 screen;
+        float scale;  // the smaller of width ÷ 1080 and height ÷ 1920
+    } cases[] = {{{540, 960}, 0.5f}, {{360, 1000}, 1.0f / 3}, {{900, 600}, 0.3125f}, {{1920, 1080}, 0.5625f}};
+    for (const Case& c : cases) {
+        float k = scaler.ComputeScaleFactor(c.screen);
+        EXPECT_NEAR(k, c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        // The canvas covers the layout's 1080 × 1920 units on both sides.
+        EXPECT_GE(c.screen.x / k, 1080 - 0.01f);
+        EXPECT_GE(c.screen.y / k, 1920 - 0.01f);
+    }
+}
+
 TEST(ScreenToRect, ConvertsIntoLocalSpaceAndFailsEdgeOn) {
     UiFixture f;
     UI::Canvas* canvas = f.MakeCanvas();

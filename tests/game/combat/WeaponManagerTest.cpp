@@ -78,6 +78,22 @@ TEST(WeaponManager, GesturesFireByWeaponAndAmmunition) {
     }
 }
 
+// The table is what the heads-up display and the bot walk: each row must be the rig's weapon of
+// that name, and its card the name of that weapon's card template.
+TEST(WeaponManager, EachRowOfTheWeaponTableIsTheRigsWeaponOfThatNameWithItsCard) {
+    RigFixture f;
+    for (const WeaponRow& row : WeaponTable) {
+        SCOPED_TRACE(std::string(row.text));
+        Weapon* w = row.weapon(*f.weapons);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Name(), row.name);
+        EXPECT_EQ(f.weapons->RowOf(w), &row);
+        EXPECT_EQ(WeaponManager::RowOf(row.name), &row);
+        ASSERT_NE(w->UICardPrefab(), nullptr);
+        EXPECT_EQ(w->UICardPrefab()->Name(), row.card);
+    }
+}
+
 TEST(WeaponManager, CooldownIsGameTime) {
     RigFixture f;
     f.weapons->AK47()->Cooldown = 0.5f;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BattlefieldFixture.h"
+#include "game/audio/AudioManager.h"
 #include "engine/kits/Destructible.h"
 #include "game/enemies/DestructibleProps.h"
 #include "game/combat/SoundRequests.h"
@@ -49,8 +50,8 @@ TEST_F(DestructiblePropsTest, BarrelBlastDealsFortyAtTwoAndTenAtTwelveWithReach)
     Shoot(barrel, 1);
     EXPECT_NEAR(near->Health(), 60, 0.05f);  // the agent stands on the mesh, a few cm above the floor
     EXPECT_NEAR(far->Health(), 90, 1e-3f);
-    // Both enemies are hurt (their hit sounds) before the blast sounds.
-    EXPECT_EQ(sounds, (std::vector<std::string>{"EnemyHit", "EnemyHit", "Explosion"}));
+    // The drum bursts (its break sound); both enemies are hurt (their hit sounds) before the blast sounds.
+    EXPECT_EQ(sounds, (std::vector<std::string>{"BreakBarrel", "EnemyHit", "EnemyHit", "Explosion"}));
     EXPECT_FALSE(barrel->Find("Intact")->ActiveSelf());
     auto* debris = barrel->GetComponent<Gv::Destructible>()->SpawnedDebris();
     ASSERT_NE(debris, nullptr);
@@ -112,6 +113,29 @@ TEST_F(DestructiblePropsTest, BreakSoundOnlyWhenNamedAndListening) {
         crate->GetComponent<Gv::Destructible>()->ApplyDamage(100);
         EXPECT_EQ(sounds, c.heard) << "'" << c.sound << "' on " << c.wrapperOn;
         t.engine().DestroyImmediate(crate);
+    }
+}
+
+TEST_F(DestructiblePropsTest, ShippedPropsBreakWithASoundTheAudioManagerPlays) {
+    auto audio = t.resources().Load<Gv::TemplateAsset>("AudioManager");
+    ASSERT_TRUE(audio);
+    const auto& known = audio->Root()->GetComponent<AudioManager>()->Elements();
+    struct Case {
+        const char* prop;
+        const char* sound;
+    };
+    for (const Case& c : {Case{"BreakableCrate", "BreakCrate"}, Case{"ExplosiveBarrel", "BreakBarrel"}}) {
+        SCOPED_TRACE(c.prop);
+        sounds.clear();
+        Gv::SceneObject* prop = Prop(c.prop, {0, 0, 0});
+        Shoot(prop, 1000);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), c.sound), 1);
+        auto element =
+            std::find_if(known.begin(), known.end(), [&](const auto& e) { return e.Name() == c.sound; });
+        ASSERT_NE(element, known.end());
+        EXPECT_FALSE(element->Clips().empty());
+        for (const auto& clip : element->Clips()) EXPECT_TRUE(clip);
+        t.engine().DestroyImmediate(prop);
     }
 }
 

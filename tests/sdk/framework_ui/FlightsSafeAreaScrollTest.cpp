@@ -100,6 +100,30 @@ TEST(ParticleFlight, ZeroDurationPlacesEverythingBeforeTheFirstWait) {
     EXPECT_TRUE(Near(s.At(0).position, {7, 8, 9}));
 }
 
+TEST(ParticleFlight, ShortFinishArraysRefuseTheFlightAndMoveNothing) {
+    struct Case {
+        const char* what;
+        size_t positions, colors;
+        const char* lengths;
+    };
+    const Case cases[] = {
+        {"one finish position", 1, 3, "3 particles but 1 finish positions and 3 finish colours"},
+        {"one finish colour", 3, 1, "3 particles but 3 finish positions and 1 finish colours"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlightScene s({Live({1, 2, 3}), Live({4, 5, 6}), Live({7, 8, 9})});
+        s.runner->StartRoutine(UIBaseParticles::CurveMovement(
+            s.system, 3, {0, 100, 0}, std::vector<Vector3>(c.positions, Vector3{50, 50, 50}),
+            std::vector<Color32>(c.colors, Color32{255, 0, 0, 255}), 0.5f, [&] { ++s.callbacks; }));
+        s.t.Step(0.25f, 4);
+        EXPECT_TRUE(s.t.log().Contains(Gv::LogLevel::Error, c.lengths));
+        EXPECT_EQ(s.callbacks, 0);
+        EXPECT_TRUE(s.system->Object().ActiveSelf());
+        EXPECT_TRUE(Near(s.At(2).position, {7, 8, 9}));
+    }
+}
+
 TEST(ParticleFlight, FramesWithoutParticlesWriteNothingAndAStoppedFlightNeverCallsBack) {
     FlightScene s({Live({0, 0, 0})});
     s.Fly({{100, 0, 0}}, {{255, 255, 255, 255}}, {}, 1.0f);

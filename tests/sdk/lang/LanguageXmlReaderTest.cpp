@@ -25,6 +25,10 @@ TEST(LanguageXmlReader, WalksNodeKindByNodeKind) {
         {"entities are decoded once by the reader",
          R"(<r><s key="a">x &amp;lt; y &#x263A; &quot;</s></r>)",
          {{"a", "x &lt; y \u263A \""}}},
+        {"text around an entity reads whole",
+         "<r><s key=\"a\">before &amp; after</s></r>",
+         {{"a", "before & after"}}},
+        {"attributes are decoded too", "<r><s key=\"a&amp;b&#46;\">v</s></r>", {{"a&b.", "v"}}},
         {"the last text node wins", "<r><s key=\"a\">one<!-- c -->two</s></r>", {{"a", "two"}}},
         {"CDATA and white space are skipped",
          "<r><s key=\"a\"><![CDATA[raw]]></s><s key=\"b\">  \n </s></r>",
@@ -54,6 +58,16 @@ TEST(LanguageXmlReader, DuplicateKeyRaisesItsError) {
     }
 }
 
+// A document type declaration could declare entities that cost far more to substitute than the
+// file's size; none is accepted, and the refusal names the file and the declaration's line.
+std::string EntityAmplifier(size_t bytes) {
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY big \"" + std::string(4000, 'x') + "\">]>\n<r>";
+    for (int n = 0; xml.size() < bytes; ++n)
+        xml += "<s key=\"&big;&big;&big;&big;&big;&big;&big;&big;" + std::to_string(n) + "\">v</s>";
+    return xml + "</r>";
+}
+
 TEST(LanguageXmlReader, MalformedAndHostileFilesGiveAClearError) {
     std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY l0 \"lollollollollol\">";
     for (int i = 1; i <= 9; ++i) {
@@ -70,13 +84,20 @@ TEST(LanguageXmlReader, MalformedAndHostileFilesGiveAClearError) {
         const char* mentions;  // part of the error's text
     };
     const Case cases[] = {
-        {"unbalanced tags", "<r>\n<s key=\"a\">x</t>\n</r>", "line 2"},
-        {"unclosed root", "<r><s key=\"a\">x</s>", "malformed.txt"},
+        {"unbalanced tags", "<r>\n<s key=\"a\">x</t>\n</r>", "malformed.txt: line 2"},
+        {"unclosed root", "<r><s key=\"a\">x</s>", "malformed.txt: line 1"},
         {"empty document", "", "malformed.txt"},
         {"not XML", "key=value", "line 1"},
-        {"two roots", "<r/><r/>", "malformed.txt"},
+        {"two roots", "<r/><r/>", "malformed.txt: line 1"},
         {"bad attribute", "<r><s key=a>x</s></r>", "line 1"},
-        {"entity expansion", laughs, "malformed.txt"},
+        {"entity expansion", laughs, "malformed.txt: line 1: a document type declaration"},
+        {"entities in attributes, 1 MB", EntityAmplifier(1 << 20), "line 2: a document type declaration"},
+        {"bare declaration", "<!-- c -->\n\n<!DOCTYPE r>\n<r/>", "line 3: a document type declaration"},
+        {"undeclared entity", "<r>\n<s key=\"a\">before &xxe; after</s></r>", "line 2: Entity 'xxe'"},
+        {"undeclared entity in an attribute", "<r><s key=\"&xxe;\">v</s></r>", "Entity 'xxe'"},
+        {"declared encoding that the bytes break", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<r>\xff</r>",
+         "malformed.txt: line"},
+        {"bytes that are not UTF-8", "<r>\n<s key=\"a\">\xc3\x28</s></r>", "malformed.txt: line 2"},
         {"nesting too deep", deep, "malformed.txt"},
         {"huge input", std::string(XmlReader::MaxDocumentBytes + 1, ' '), "too large"},
     };
@@ -96,9 +117,26 @@ TEST(LanguageXmlReader, ExternalEntitiesAreNeverFetched) {
     dir.Write("secret.txt", "SECRET");
     std::string xml = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + dir.File("secret.txt") +
                       "\">]><r><s key=\"a\">before &x; after</s></r>";
-    StringsDict dict = LanguageXmlReader::ReadText(xml, "external.txt");
-    ASSERT_EQ(dict.count("a"), 1u);
-    EXPECT_EQ(dict["a"].find("SECRET"), std::string::npos);
+    try {
+        StringsDict dict = LanguageXmlReader::ReadText(xml, "external.txt");
+        ADD_FAILURE() << "read " << dict.size() << " entries";
+    } catch (const XmlError& e) {
+        EXPECT_EQ(std::string(e.what()).find("SECRET"), std::string::npos) << e.what();
+    }
+}
+
+// libxml2 writes some reports to stderr unless told otherwise; ours go to the error or the log.
+TEST(LanguageXmlReader, LibraryReportsNeverReachStderr) {
+    Gv::Tests::TempDir dir;
+    Gv::Tests::TestEngine t(dir.path());
+    Tools::Host::Bind(&t.engine());
+    testing::internal::CaptureStderr();
+    for (const char* xml :
+         {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<r>\xff</r>",
+          "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><r>\x1b$B\xff\xff</r>", "<r>\xc3\x28</r>"})
+        EXPECT_THROW(LanguageXmlReader::ReadText(xml, "encoding.txt"), XmlError);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    Tools::Host::Bind(nullptr);
 }
 
 TEST(XmlParserUtils, ReadsLocalResourcesOutsideFilesAndFloatAttributes) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/data/RecordJson.h"
 #include "sdk/SdkTypes.h"
 #include "sdk/tools/EventsBus.h"
 #include "sdk/tools/Host.h"
@@ -87,7 +88,7 @@ TEST(Tree, RegistryOrderDiffersFromEnumerationOrder) {
     auto* b = r.AddChild("B");
     auto* a1 = a->AddChild("A1");
     std::vector<std::string> order;
-    for (auto* n : r.Enumerate()) order.push_back(n->Data);
+    for (auto* n : r) order.push_back(n->Data);
     EXPECT_EQ(order, (std::vector<std::string>{"R", "A", "A1", "B"}));
     std::vector<std::string> searched;
     r.FindTreeNode([&](TreeNode<std::string>* n) {
@@ -104,6 +105,46 @@ TEST(Tree, RegistryOrderDiffersFromEnumerationOrder) {
     TreeNode<std::optional<int>> empty(std::nullopt);
     EXPECT_EQ(empty.ToString(), "[data null]");
     EXPECT_EQ(a1->ToString(), "A1");
+}
+
+static_assert(!std::is_copy_constructible_v<TreeNode<int>> && !std::is_copy_assignable_v<TreeNode<int>>,
+              "a copied node would carry a registry of another tree");
+
+TEST(Tree, EnumerationWalksAsItIsRead) {
+    TreeNode<std::string> r("R");
+    auto* a = r.AddChild("A");
+    auto* b = r.AddChild("B");
+    a->AddChild("A1");
+    auto walk = r.GetEnumerator();
+    auto it = walk.begin();
+    std::vector<std::string> order{(*it)->Data, (*++it)->Data};  // R, A
+    b->AddChild("B1");                                           // not reached yet: met on the way
+    for (++it; it != walk.end(); ++it) order.push_back((*it)->Data);
+    EXPECT_EQ(order, (std::vector<std::string>{"R", "A", "A1", "B", "B1"}));
+}
+
+TEST(Tree, SearchesAfterPlainAssignmentsMissNodesButNeverTouchFreedOnes) {
+    TreeNode<std::string> r("R");
+    auto* a = r.AddChild("A");
+    a->AddChild(std::string(32, '1'));
+    r.AddChild("B");
+    std::shared_ptr<TreeNode<std::string>> kept = a->Children.front();
+
+    r.Children.clear();  // frees A and B; A1 lives on in `kept`
+    auto is = [](std::string s) { return [s](TreeNode<std::string>* n) { return n->Data == s; }; };
+    EXPECT_EQ(r.FindTreeNode(is("B")), nullptr);
+    EXPECT_EQ(r.FindTreeNode(is(std::string(32, '1'))), kept.get());
+    EXPECT_EQ(r.Count(), 2);
+    EXPECT_TRUE(kept->IsRoot());  // its parent is gone
+    EXPECT_EQ(kept->Level(), 0);
+    EXPECT_FALSE(kept->ContainsInTree("R"));
+
+    // Children given by assignment are walked but were never registered.
+    r.Children.push_back(std::make_shared<TreeNode<std::string>>("X"));
+    r.Children.back()->Parent = &r;
+    EXPECT_EQ(r.Children.back()->Level(), 1);
+    EXPECT_TRUE(r.ContainsInTree("X"));
+    EXPECT_EQ(r.FindTreeNode(is("X")), nullptr);
 }
 
 using namespace Quillfern::Tools;
@@ -184,6 +225,57 @@ TEST_F(Timers, NoInstanceAfterTheSingletonWasDestroyed) {
     size_t objects = t.engine().PersistentScene().ObjectCount() + t.scene().ObjectCount();
     EXPECT_EQ(TimeMachine::Instance(), nullptr);
     EXPECT_EQ(t.engine().PersistentScene().ObjectCount() + t.scene().ObjectCount(), objects);
+}
+
+// A concrete timer kept as a record: its own field after the timer's.
+class Countdown : public Timer {
+    GRAVELIN_RECORD(Countdown)
+public:
+    Countdown() : Timer(TimerType::Finite, TickInterval::Sec, 30) {}
+    double ActionTime() const override { return timeOfCreation / 1000 + lifetime; }
+    std::string FormatedTime() const override { return label; }
+    void Pause() { isPause = true; }
+    std::string label;
+    static void Reflect(Gv::TypeBuilder<Countdown>& t) {
+        ReflectTimer(t);
+        t.Field("label", &Countdown::label);
+    }
+};
+
+TEST_F(Timers, TimersAreKeptAndRestoredThroughTheRecordSerialiser) {
+    Countdown before;  // made at 1000 s: due at 1030 s
+    before.label = "bread";
+    before.Complete();
+    const std::string kept = Gv::ToJson(before);
+
+    t.engine().GetClock().SetFixed(5000);
+    auto after = std::make_shared<Countdown>();
+    std::string error;
+    ASSERT_TRUE(Gv::FromJson(kept, *after, &error)) << error;
+    EXPECT_EQ(after->Type(), TimerType::Finite);
+    EXPECT_EQ(after->Interval(), TickInterval::Sec);
+    EXPECT_EQ(after->Lifetime(), 30);
+    EXPECT_EQ(after->ActionTime(), 1030);  // the creation time came back, not the restore time
+    EXPECT_EQ(after->FormatedTime(), "bread");
+    EXPECT_TRUE(after->IsCompleted());
+    EXPECT_FALSE(after->IsPause());
+    EXPECT_EQ(Gv::ToJson(*after), kept);
+
+    struct Completions {
+        int n = 0;
+        void On(Gv::Sender, const Gv::EventArgs&) { ++n; }
+    } completions;
+    after->OnCompleted.Subscribe<&Completions::On>(&completions);
+    TimeMachine::Instance()->AddTimer(after);
+    t.RunFor(2.05f, 0.1f);
+    EXPECT_EQ(completions.n, 0);  // completed before it was kept: not again
+
+    Countdown paused;
+    paused.Pause();
+    ASSERT_TRUE(Gv::FromJson(Gv::ToJson(paused), *after, &error)) << error;
+    EXPECT_TRUE(after->IsPause());
+    EXPECT_FALSE(Gv::FromJson(R"({"type":"soon"})", *after, &error));
+    EXPECT_NE(error.find("type"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -55,5 +55,40 @@ TEST(ComponentExt, CopiesTheDeclaredFieldsOfTheSameClassOnly) {
     EXPECT_EQ(mortar->range, 3);
 }
 
+// A base whose fields its derived class lists too (as data files see them).
+class Emplacement : public Gv::Component {
+public:
+    float height = 1;
+    std::string crew = "none";
+    template <typename C>
+    static void ReflectEmplacement(Gv::TypeBuilder<C>& t) {
+        t.Field("height", &Emplacement::height).Field("crew", &Emplacement::crew);
+    }
+};
+
+class Howitzer : public Emplacement {
+    GRAVELIN_COMPONENT(Howitzer)
+public:
+    float calibre = 105;
+    static void Reflect(Gv::TypeBuilder<Howitzer>& t) {
+        ReflectEmplacement(t);
+        t.Field("calibre", &Howitzer::calibre);
+    }
+};
+
+TEST(ComponentExt, LeavesInheritedFieldsAlone) {
+    Gv::Tests::TestEngine t;
+    auto* source = t.Create("A")->AddComponent<Howitzer>();
+    source->height = 7;
+    source->crew = "six";
+    source->calibre = 155;
+    auto* copy = t.Create("B")->AddComponent<Howitzer>();
+
+    EXPECT_EQ(QFSDK::Extensions::ComponentExt::GetCopyOf(*static_cast<Gv::Component*>(copy), *source), copy);
+    EXPECT_EQ(copy->calibre, 155);
+    EXPECT_EQ(copy->height, 1);
+    EXPECT_EQ(copy->crew, "none");
+}
+
 }  // namespace
 }  // namespace Quillfern::Tools

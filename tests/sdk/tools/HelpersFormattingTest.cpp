@@ -36,6 +36,10 @@ TEST(Helpers, PluralFormsClampAndPlanarDistances) {
                    Case{22, &few}, Case{-2, &few}, Case{0, &many}, Case{5, &many}, Case{11, &many},
                    Case{12, &many}, Case{14, &many}, Case{20, &many}, Case{111, &many}, Case{114, &many}})
         EXPECT_EQ(Helpers::PluralForm(c.n, one, few, many), *c.form) << c.n;
+    // The chosen word outlives the temporaries it was chosen from.
+    const std::string& word =
+        Helpers::PluralForm(3, std::string(16, 'a'), std::string(16, 'b'), std::string(16, 'c'));
+    EXPECT_EQ(word, std::string(16, 'b'));
     EXPECT_EQ(Helpers::Clamp(5, 1, 3), 3);
     EXPECT_EQ(Helpers::Clamp(0, 1, 3), 1);
     EXPECT_EQ(Helpers::Clamp(2, 3, 1), 1);
@@ -111,6 +115,41 @@ TEST(Formatting, DatesAndTimestamps) {
     EXPECT_DOUBLE_EQ(TimeHelper::GetUnixTimestamp(), 1000.5);
     EXPECT_DOUBLE_EQ(TimeHelper::GetMillisecondsTimestamp(), 1000500.0);
     Host::Bind(nullptr);
+}
+
+TEST(Formatting, DateTimesKeepTheirKind) {
+    using Gv::DateTimeKind;
+    for (DateTimeKind kind : {DateTimeKind::Utc, DateTimeKind::Local, DateTimeKind::Unspecified}) {
+        const Gv::DateTime d{2024, 2, 29, 1, 2, 3, 4, kind};
+        EXPECT_EQ(DateTimeExt::ChangeTime(d, 23, 0, 0, 0).kind, kind);
+        // The clock reading is used unchanged, whatever the kind.
+        EXPECT_EQ(DateTimeExt::TotalSeconds(d), 1709168523);
+    }
+    Gv::Clock clock;
+    clock.SetFixed(90);
+    EXPECT_EQ(clock.UtcNow(), (Gv::DateTime{1970, 1, 1, 0, 1, 30, 0, DateTimeKind::Utc}));
+}
+
+TEST(Formatting, HexColourLengthsCountCharactersNotBytes) {
+    struct Case {
+        const char* hex;
+        Gv::Color32 rgb, rgba;
+    };
+    const Gv::Color32 black{0, 0, 0, 255};
+    const Case cases[] = {
+        {"#\u00c4BCDEF", {11, 205, 239, 255}, black},   // 7 characters in 8 bytes
+        {"#\u00c4BCDEF12", black, {11, 205, 239, 18}},  // 9 characters in 10 bytes
+        {"#\u20acBCDEF", {11, 205, 239, 255}, black},   // a three-byte character
+        {"#FFBCDE\xc4", black, black},                  // a stray lead byte is one character
+        {"\xfe"
+         "00FF00FF",
+         black,
+         {0, 255, 0, 255}},  // so is a byte that starts nothing
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ColorUtility::RGBToColor(c.hex), c.rgb) << c.hex;
+        EXPECT_EQ(ColorUtility::RGBAToColor(c.hex), c.rgba) << c.hex;
+    }
 }
 
 TEST(Formatting, HexColours) {

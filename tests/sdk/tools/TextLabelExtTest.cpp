@@ -135,5 +135,111 @@ TEST(CompositeFormat, FillsTheOnePlaceholder) {
     EXPECT_THROW(CompositeFormat::Format("{0:Q}", 1), std::invalid_argument);
 }
 
+TEST(CompositeFormat, StandardNumberFormats) {
+    struct Case {
+        const char* format;
+        int64_t n;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"{0:C}", 1234, "\u00A41,234.00"},
+        {"{0:c0}", -5, "(\u00A45)"},
+        {"{0:E}", 12345, "1.234500E+004"},
+        {"{0:e2}", -12345, "-1.23e+004"},
+        {"{0:E0}", 96, "1E+002"},
+        {"{0:E2}", 0, "0.00E+000"},
+        {"{0:P}", 5, "500.00 %"},
+        {"{0:p0}", -1, "-100 %"},
+        {"{0:R}", -42, "-42"},
+        {"{0:G3}", 12345, "1.23E+04"},
+        {"{0:G2}", 999, "1E+03"},
+        {"{0:g2}", 99, "99"},
+        {"{0:X}", 4294967296, "100000000"},
+        {"[{0,10:C0}]", 5, "[        \u00A45]"},  // alignment counts characters
+    };
+    for (const Case& c : cases) EXPECT_EQ(CompositeFormat::Format(c.format, c.n), c.shown) << c.format;
+}
+
+TEST(CompositeFormat, CustomNumberFormats) {
+    struct Case {
+        const char* format;
+        int64_t n;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"{0:#;(#)}", -5, "(5)"},
+        {"{0:#;(#)}", 5, "5"},
+        {"{0:#;}", -5, "-5"},  // an empty negative section: the first, with the sign
+        {"{0:#;minus #;zero}", 0, "zero"},
+        {"{0:#;minus #;zero}", -3, "minus 3"},
+        {"{0:0%}", 5, "500%"},
+        {"{0:0.0%}", -3, "-300.0%"},
+        {"{0:0\u2030}", 2, "2000\u2030"},
+        {"{0:0.0e+0}", 5, "5.0e+0"},
+        {"{0:0.0E+0}", 12345, "1.2E+4"},
+        {"{0:00.0E+0}", 12345, "12.3E+3"},
+        {"{0:0.00E-00}", 12345, "1.23E04"},
+        {"{0:0.0E+0}", 99999, "1.0E+5"},  // rounding up carries into the exponent
+        {"{0:0.0E+0}", 0, "0.0E+0"},
+        {"{0:#,}", 1234567, "1235"},  // a trailing comma divides by a thousand
+        {"{0:#,##0,,}", 1234567890, "1,235"},
+        {"{0:0,}", -4, "0"},             // rounds to zero: no sign
+        {"{0:#,;neg;zero}", 4, "zero"},  // rounds to zero: the zero section
+        {"{0:(###) ###-####}", 5551234567, "(555) 123-4567"},
+        {"{0:#.##}", 5, "5"},
+        {"{0:#0#}", 5, "05"},
+        {"{0:'#'0\"!\"}", 3, "#3!"},
+        {"{0:a\\;b0}", 3, "a;b3"},
+        {"{0:E}", 7, "7.000000E+000"},
+        {"{0:Ex}", 7, "Ex"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CompositeFormat::Format(c.format, c.n), c.shown) << c.format;
+}
+
+TEST(CompositeFormat, FormatsNotUnderstoodAreRefusedNamingWhatAndWhere) {
+    struct Case {
+        const char* format;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{0:Q}", "unknown standard number format 'Q' at character 4"},
+        {"{0:X100}", "a precision above 99"},
+        {"{0:'abc}", "unterminated '"},
+        {"{0:0\\}", "'\\' escapes nothing"},
+        {"{0:#;#;#;#}", "more than three sections"},
+        {"{0,2000}", "an alignment wider than 1000"},
+        {"{0:{}", "'{' inside a format item"},
+        {"ab{1}", "an argument other than {0} at character 4"},
+    };
+    for (const Case& c : cases) {
+        for (bool text : {false, true}) {
+            try {
+                text ? CompositeFormat::Format(c.format, "1") : CompositeFormat::Format(c.format, 1);
+                ADD_FAILURE() << c.format << " was accepted";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.format), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_THROW(CompositeFormat::Check(c.format), std::invalid_argument) << c.format;
+    }
+}
+
+TEST_F(RouletteTest, EveryStandardFormatEndsOnTheEndNumberAndCallsBack) {
+    for (const char* format : {"{0:C}", "{0:E2}", "{0:P0}", "{0:R}", "{0:#;(#)}"}) {
+        int calls = 0;
+        TextLabelExt::RouletteTextFilling(
+            *label, 0, -1234, 0.5f, 0, [&] { ++calls; }, format);
+        t.Step(0.25f, 6);
+        EXPECT_EQ(Shown(), CompositeFormat::Format(format, int64_t{-1234})) << format;
+        EXPECT_EQ(calls, 1) << format;
+    }
+    label->SetText("before");
+    EXPECT_THROW(TextLabelExt::RouletteTextFilling(*label, 0, 10, 0.5f, 0, nullptr, "{0:Q}"),
+                 std::invalid_argument);
+    t.Step(0.25f, 4);
+    EXPECT_EQ(Shown(), "before");  // refused before anything started
+}
+
 }  // namespace
 }  // namespace Quillfern::Tools
