@@ -75,9 +75,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
            "Window (or screenshot) size in pixels, e.g. 900x600 (default: fitted to the desktop; "
            "screenshots 540x960)")
         ->type_name("WxH");
-    cli.add_option("--dump-layout", o.layoutFile,
-                   "With --screenshot: write where the buttons, cards, base bar and aim lie on the last "
-                   "frame (JSON, screen pixels from the bottom left) to this file");
+    cli.add_option(
+        "--dump-layout", o.layoutFile,
+        "Write where the buttons, cards, base bar and aim lie (JSON, screen pixels from the "
+        "bottom left) to this file: on the last frame of --screenshot, twice a second in the window");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for saves and preferences (default $XDG_DATA_HOME/gravelin)");
     cli.add_flag("--mute-device", o.muteDevice, "Open no sound device");
@@ -90,18 +91,26 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     uint64_t seed = 0;
     CLI::Option* seedOption = AddWholeNumber<uint64_t>(
         cli, "--seed", seed, 0, std::numeric_limits<uint64_t>::max(), "Seed of the random numbers");
+    std::string levelsFolder;
+    CLI::Option* checkLevelsOption =
+        cli.add_option("--check-levels", levelsFolder,
+                       "Check every level of the catalogue (or the level templates in DIR) and exit: one "
+                       "line per finding, exit code 1 if any")
+            ->expected(0, 1)
+            ->type_name("[DIR]");
     auto checkScreenshot = [&] {
         if (!o.screenshot.empty() && o.frames < 1)
             throw CLI::ValidationError("--screenshot", "needs --frames N");
         if (!o.screenshot.empty() && o.headless)
             throw CLI::ValidationError("--screenshot", "cannot be used with --headless");
-        if (!o.layoutFile.empty() && o.screenshot.empty())
-            throw CLI::ValidationError("--dump-layout", "needs --screenshot FILE");
+        if (!o.layoutFile.empty() && o.headless)
+            throw CLI::ValidationError("--dump-layout", "cannot be used with --headless");
     };
     try {
         cli.parse(argc, argv);
         checkScreenshot();
         if (seedOption->count()) o.seed = seed;
+        if (checkLevelsOption->count()) o.checkLevels = levelsFolder;
     } catch (const CLI::CallForHelp&) {
         out << cli.help();
         return 0;

@@ -28,7 +28,7 @@ TEST(CommandLine, ExitCodesAndStreams) {
         {"--seed -1", 2, "", "--seed: must be a whole number >= 0"},
         {"--size 900", 2, "", "--size: must be WIDTHxHEIGHT"},
         {"--size 900x10", 2, "", "--size: must be WIDTHxHEIGHT, whole numbers from 64 to 16384"},
-        {"--dump-layout x.json", 2, "", "needs --screenshot"},
+        {"--headless --dump-layout x.json", 2, "", "--dump-layout: cannot be used with --headless"},
         {"--screenshot x.png", 2, "", "needs --frames"},
         {"--headless --frames 30 --autoplay --mute-device --seed 7", 0, "", ""},
         {"--headless --frames 30 --mute-device --stats", 0, "frame stats, whole run: fps ", ""},
