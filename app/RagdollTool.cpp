@@ -19,10 +19,13 @@
 int main(int argc, char** argv) {
     CLI::App cli{"Runs one ragdoll authoring command on a template and writes the template back"};
     std::string command, templatePath, objectPath, assets = Gv::DefaultAssetRoot();
-    cli.add_option("command", command, "setup, update-projection, update-drag or delete-rigidbodies")->required();
-    cli.add_option("template", templatePath, "the template's resource path, such as Prefabs/Enemies/EnemyBase")
+    cli.add_option("command", command, "setup, update-projection, update-drag or delete-rigidbodies")
         ->required();
-    cli.add_option("object", objectPath, "the path of the object with the Ragdoll inside the template (the root)");
+    cli.add_option("template", templatePath,
+                   "the template's resource path, such as Prefabs/Enemies/EnemyBase")
+        ->required();
+    cli.add_option("object", objectPath,
+                   "the path of the object with the Ragdoll inside the template (the root)");
     cli.add_option("--assets", assets, "the resource folder");
     CLI11_PARSE(cli, argc, argv);
 

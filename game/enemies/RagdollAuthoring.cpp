@@ -143,7 +143,8 @@ struct Layout {
         size_t line = text.find('\n');
         if (line != std::string::npos) {
             size_t spaces = text.find_first_not_of(' ', line + 1);
-            if (spaces != std::string::npos && spaces > line + 1) indent = static_cast<int>(spaces - line - 1);
+            if (spaces != std::string::npos && spaces > line + 1)
+                indent = static_cast<int>(spaces - line - 1);
         }
         for (size_t i = text.find('['); i != std::string::npos; i = text.find('[', i + 1))
             if (i + 1 < text.size() && text[i + 1] != '\n' && text[i + 1] != ']' && text[i + 1] != '{') {
@@ -197,7 +198,8 @@ struct Watched {
 template <typename C>
 Watched Watch(const Gv::SceneObject& root, const C& component, const char* type, const char* field) {
     const Gv::FieldBase* f = Gv::TypeOf<C>().FindField(field);
-    Watched w{PathIn(root, component.Object()), type, field, [f, &component] { return f->Write(&component); }, {}};
+    Watched w{
+        PathIn(root, component.Object()), type, field, [f, &component] { return f->Write(&component); }, {}};
     w.before = w.read();
     return w;
 }
@@ -237,7 +239,8 @@ RagdollAuthoring RunRagdollCommand(Gv::Engine& engine, const std::string& templa
     Gv::SceneObject* target = objectPath.empty() ? root : root->Find(objectPath);
     if (!target) return fail("no object '" + objectPath + "'");
     auto* ragdoll = target->GetComponent<::Ragdoll>();
-    if (!ragdoll) return fail("'" + (objectPath.empty() ? std::string("the root") : objectPath) + "' has no Ragdoll");
+    if (!ragdoll)
+        return fail("'" + (objectPath.empty() ? std::string("the root") : objectPath) + "' has no Ragdoll");
 
     auto references = [&] {
         Json list = Json::array();
@@ -256,7 +259,8 @@ RagdollAuthoring RunRagdollCommand(Gv::Engine& engine, const std::string& templa
         auto* joint = o.GetComponent<Gv::CharacterJoint>();
         switch (command) {
             case RagdollCommand::UpdateDrag:
-                for (const char* field : {"drag", "angularDrag"}) watched.push_back(Watch(*root, *body, "Rigidbody", field));
+                for (const char* field : {"drag", "angularDrag"})
+                    watched.push_back(Watch(*root, *body, "Rigidbody", field));
                 break;
             case RagdollCommand::UpdateProjection:
                 if (joint) watched.push_back(Watch(*root, *joint, "CharacterJoint", "enableProjection"));

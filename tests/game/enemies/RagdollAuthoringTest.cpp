@@ -245,7 +245,8 @@ TEST_F(RagdollAuthoringTest, BadRequestsNameTheFileAndTheObject) {
 
 TEST(ShippedEnemies, RagdollDataIsWhatTheSetUpProduces) {
     RegisterGameTypes();
-    for (const char* enemy : {"Prefabs/Enemies/EnemyBase", "Prefabs/Enemies/Runner", "Prefabs/Enemies/Brute"}) {
+    for (const char* enemy :
+         {"Prefabs/Enemies/EnemyBase", "Prefabs/Enemies/Runner", "Prefabs/Enemies/Brute"}) {
         Gv::Tests::TestEngine t;
         RagdollAuthoring r = RunRagdollCommand(t.engine(), enemy, "", RagdollCommand::Setup);
         ASSERT_TRUE(r.ok) << r.error;
