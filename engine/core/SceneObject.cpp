@@ -77,6 +77,26 @@ void SceneObject::DeactivateComponents() {
     }
 }
 
+void SceneObject::DestroyComponentImmediate(Component* component) {
+    auto owned = [&] {
+        return std::find_if(components.begin(), components.end(),
+                            [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
+    };
+    if (!component || owned() == components.end()) return;
+    Engine* engine = GetEngine();
+    if (engine && component->routineCount > 0) engine->Routines().StopAll(component);
+    if (component->active) {
+        component->active = false;
+        engine->UnregisterActive(component);
+        component->OnDeactivate();
+    }
+    if (component->created) {
+        component->created = false;
+        component->OnDestroy();
+    }
+    if (auto it = owned(); it != components.end()) components.erase(it);  // the hooks may have moved it
+}
+
 Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object = this;

@@ -116,6 +116,9 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    /// Removes and destroys one of this object's components now (editor-style commands): its
+    /// deactivation and destruction hooks run first. Does nothing for another object's component.
+    void DestroyComponentImmediate(Component* component);
 
     template <typename T>
     T* GetComponent() const {
