@@ -84,6 +84,9 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play (prints one line per level)");
     AddWholeNumber(cli, "--levels", o.levels, 1, most, "With --autoplay: how many levels the bot plays");
     cli.add_flag("--hold-fire", o.holdFire, "With --autoplay: the bot does nothing, so the level is lost");
+    cli.add_flag("--stats", o.stats,
+                 "Show frame figures in the window's corner (F3 toggles them) and print them at exit: fps, "
+                 "mean and worst frame time, draw calls, physics and navigation time, live objects");
     uint64_t seed = 0;
     CLI::Option* seedOption = AddWholeNumber<uint64_t>(
         cli, "--seed", seed, 0, std::numeric_limits<uint64_t>::max(), "Seed of the random numbers");

@@ -24,6 +24,7 @@ struct Options {
     int height = 0;
     /// With --screenshot: a JSON file for where the buttons, cards, base bar and aim lie.
     std::string layoutFile;
+    bool stats = false;  // frame-time figures in the window and at exit
 };
 
 /// Parses argv into `options`. Returns an exit code when the program should stop now: 0 after

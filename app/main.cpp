@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "Autoplay.h"
@@ -22,6 +23,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/device/DataDirectory.h"
 #include "engine/device/DeviceSettings.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -77,11 +79,14 @@ int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
     if (!LoadBootScene(engine)) return 1;
     auto bot = MakeBot(engine, o);
     Gv::FixedStepRun run(engine);
+    Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
     using Clock = std::chrono::steady_clock;
     while ((o.frames < 0 || run.Frames() < o.frames) && !stopRequested && !(bot && bot->Done())) {
         auto start = Clock::now();
         run.Frame();
-        if (bot) bot->RecordFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (bot) bot->RecordFrameTime(seconds);
+        frameStats.Record(engine, seconds, seconds);
     }
     return bot && bot->Failed() ? 1 : 0;
 }
@@ -143,13 +148,23 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
     if (!o.muteDevice) Gv::AudioSystem::For(engine).OpenSdlDevice();
     auto bot = MakeBot(engine, o);  // the bot can play in the window too
     Gv::App::PauseOverlay overlay(engine);
+    Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
     using Clock = std::chrono::steady_clock;
     constexpr auto PausedFrame = std::chrono::milliseconds(250);
     auto last = Clock::now();
     auto pausedSince = last;
     int64_t frames = 0, pausedFrames = 0;
     bool wasPaused = false;
+    // Frame figures: start to next start, and the work in it (up to the swap); paused frames are
+    // slow on purpose and left out.
+    std::optional<Clock::time_point> frameStart;
+    double busySeconds = 0;
     while ((o.frames < 0 || frames < o.frames) && !stopRequested && !(bot && bot->Done())) {
+        auto started = Clock::now();
+        if (frameStart)
+            frameStats.Record(engine, std::chrono::duration<double>(started - *frameStart).count(),
+                              busySeconds);
+        frameStart.reset();
         if (!window.PollEvents(engine)) break;
         if (window.Paused() && wasPaused) {  // wait for a click (or the next slow frame)
             for (auto until = last + PausedFrame; window.Paused() && Clock::now() < until;) {
@@ -179,6 +194,10 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
         last = now;
         engine.Frame(dt);
         window.Swap();
+        if (!paused) {
+            frameStart = started;
+            busySeconds = std::chrono::duration<double>(Clock::now() - started).count();
+        }
         ++frames;
         if (paused) ++pausedFrames;
         int fps = engine.GetTime().targetFrameRate;
@@ -191,7 +210,8 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
 
 int RunWindowed(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
     engine.GetScreen().SetSize(window.PixelWidth(), window.PixelHeight());
-    Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>());
+    Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>())
+        .SetFrameStats(engine.Get<Gv::FrameStats>());
     if (!LoadBootScene(engine)) return 1;
     return o.screenshot.empty() ? RunInteractive(engine, window, o) : RunScreenshot(engine, window, o);
 }
@@ -230,8 +250,14 @@ int main(int argc, char** argv) {
     engine.AddService(std::make_unique<Gv::App::Options>(options));
     engine.Service<Gv::DeviceSettings>().dataDir = dataDir.string();
     Quillfern::Tools::Host::Bind(&engine);
+    engine.EmplaceService<Gv::FrameStats>().overlayVisible = options.stats;
 
     int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, *window, options);
+    if (options.stats) {
+        const Gv::FrameStats& stats = *engine.Get<Gv::FrameStats>();
+        std::cout << "frame stats, whole run: " << Gv::FrameStats::Describe(stats.Run()) << "\n"
+                  << "frame stats, last second: " << Gv::FrameStats::Describe(stats.LastSecond()) << "\n";
+    }
     engine.SendApplicationPause(true);  // leaving saves progress, as going to the background does
     Quillfern::Tools::Host::Bind(nullptr);
     return code;

@@ -1,6 +1,9 @@
-// A gameplay frame in the GL renderer (offscreen, EGL): 200 enemies sharing one mesh, 100
-// projectiles, 50 particle effects, trails and a HUD's worth of UI quads. Reports CPU time per
-// frame in the renderer, `draw_calls` and `allocs_per_frame`.
+// Frames in the GL renderer (offscreen, EGL, 540 × 960), CPU time per frame in the renderer:
+// - BM_RenderGameplayFrame: 200 enemies sharing one mesh, 100 projectiles, 50 particle effects,
+//   trails and a HUD's worth of UI quads.
+// - BM_RenderBattlefield: level 1 as the game shows it (shadows from its light, sky, fog, the
+//   soldier at the post) with 30 runners on the lanes and the same effects and HUD quads.
+// Counters: `draw_calls`, `shadow_casters`, `instances`, `allocs_per_frame`.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -8,6 +11,8 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/data/Resources.h"
+#include "engine/data/Template.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawQueue.h"
@@ -15,6 +20,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Window.h"
+#include "game/GameTypes.h"
+#include "game/enemies/BattlefieldLayers.h"
 #include "support/AllocCounter.h"
 
 namespace {
@@ -44,7 +51,7 @@ void FillQueue(DrawQueue& q, float t) {
     }
 }
 
-void BM_RenderGameplayFrame(benchmark::State& state) {
+std::unique_ptr<Window> OpenWindow(benchmark::State& state) {
     std::string error;
     WindowOptions wo;
     wo.offscreen = true;
@@ -52,10 +59,43 @@ void BM_RenderGameplayFrame(benchmark::State& state) {
     wo.height = 960;
     wo.vsync = false;
     auto window = Window::Open(wo, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
+    if (!window) state.SkipWithError(error.c_str());
+    return window;
+}
+
+// Renders frames with a fresh queue each, timing only the renderer; the GPU finishes each frame
+// outside the measured time (the software rasteriser would otherwise dominate).
+void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window& window) {
+    DrawQueue& q = engine.Service<DrawQueue>();
+    for (int i = 0; i < 2; ++i) {  // warm-up: GPU buffers reach their size
+        FillQueue(q, 0);
+        renderer.Run(engine);
     }
+    uint64_t allocs = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillQueue(q, static_cast<float>(frames % 2));
+        uint64_t before = Bench::AllocationCount();
+        state.ResumeTiming();
+        renderer.Run(engine);
+        state.PauseTiming();
+        allocs += Bench::AllocationCount() - before;
+        ++frames;
+        window.Swap();
+        glFinish();
+        state.ResumeTiming();
+    }
+    state.counters["draw_calls"] = renderer.Stats().drawCalls;
+    state.counters["shadow_casters"] = renderer.Stats().shadowCasters;
+    state.counters["instances"] = renderer.Stats().instances;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+}
+
+void BM_RenderGameplayFrame(benchmark::State& state) {
+    auto window = OpenWindow(state);
+    if (!window) return;
     RegisterEngineTypes();
     {
         Engine engine;
@@ -81,33 +121,39 @@ void BM_RenderGameplayFrame(benchmark::State& state) {
             o->SetLocalScale({0.1f, 0.1f, 0.3f});
             o->AddComponent<MeshRenderer>()->SetMesh("Sphere");
         }
-        DrawQueue& q = engine.Service<DrawQueue>();
-        FillQueue(q, 0);
-        renderer.Run(engine);  // warm-up: GPU buffers reach their size
-        FillQueue(q, 0);
-        renderer.Run(engine);
 
-        uint64_t allocs = 0;
-        int64_t frames = 0;
-        for (auto _ : state) {
-            state.PauseTiming();
-            FillQueue(q, static_cast<float>(frames % 2));
-            uint64_t before = Bench::AllocationCount();
-            state.ResumeTiming();
-            renderer.Run(engine);
-            state.PauseTiming();
-            allocs += Bench::AllocationCount() - before;
-            ++frames;
-            window->Swap();
-            glFinish();  // the software rasteriser finishes the frame outside the measured time
-            state.ResumeTiming();
-        }
-        state.counters["draw_calls"] = renderer.Stats().drawCalls;
-        state.counters["allocs_per_frame"] =
-            frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
-        state.counters["instances"] = renderer.Stats().instances;
+        Measure(state, engine, renderer, *window);
     }
 }
 BENCHMARK(BM_RenderGameplayFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderBattlefield(benchmark::State& state) {
+    auto window = OpenWindow(state);
+    if (!window) return;
+    Quillfern::Gravelin::RegisterGameTypes();
+    {
+        Engine engine;
+        engine.GetLog().SetEcho(false);
+        engine.GetScreen().SetSize(540, 960);
+        engine.AddService(std::make_unique<Resources>(DefaultAssetRoot(), engine.GetLog()));
+        Quillfern::Gravelin::ApplyBattlefieldLayers(engine);
+        Renderer& renderer = Renderer::Install(engine, std::make_unique<GlRenderer>());
+        Resources& r = *engine.Get<Resources>();
+        auto level = r.Load<TemplateAsset>("Prefabs/Levels/Level01");
+        auto runner = r.Load<TemplateAsset>("Prefabs/Enemies/Runner");
+        if (!level || !runner) {
+            state.SkipWithError("level 1 or the runner does not load");
+            return;
+        }
+        Instantiate(engine, *level->Root());
+        for (int i = 0; i < 30; ++i)  // two lanes, 15 deep
+            Instantiate(engine, *runner->Root(),
+                        {i % 2 ? 6.0f : -6.0f, 0, 12.0f + static_cast<float>(i / 2) * 2.5f},
+                        Quaternion::Euler(0, 180, 0));
+        for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);  // cameras placed, animators posed
+        Measure(state, engine, renderer, *window);
+    }
+}
+BENCHMARK(BM_RenderBattlefield)->Unit(benchmark::kMillisecond);
 
 }  // namespace

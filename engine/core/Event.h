@@ -1,11 +1,16 @@
 #pragma once
 // Multicast events. A handler is an owner plus a member function (or a free function); removal
-// finds the same pair; raising calls handlers in subscription order.
+// finds the same pair; raising calls handlers in subscription order. An owner that is an engine
+// object (scene object, component) is held by its id: once it is destroyed its handlers are
+// skipped and dropped, so a forgotten Unsubscribe cannot call into freed memory.
 //
 // Two shapes are used: sender-and-arguments events, `EventHandler<TArgs>` (handler signature
 // `void(Sender, const TArgs&)`), and class-level callback lists with one argument, `Event<T>`.
 #include <cstddef>
+#include <type_traits>
 #include <vector>
+
+#include "engine/core/Handle.h"
 
 namespace Gv {
 
@@ -25,21 +30,21 @@ public:
     /// Adds `owner->*Method` as a handler. The same pair may be added more than once.
     template <auto Method, typename C>
     void Subscribe(C* owner) {
-        entries.push_back({static_cast<void*>(owner), &MemberThunk<Method, C>});
+        entries.push_back({static_cast<void*>(owner), IdOf(owner), &MemberThunk<Method, C>});
     }
     /// Removes the last subscription of `owner->*Method`, if any.
     template <auto Method, typename C>
     void Unsubscribe(C* owner) {
-        Remove(static_cast<void*>(owner), &MemberThunk<Method, C>);
+        Remove(static_cast<void*>(owner), IdOf(owner), &MemberThunk<Method, C>);
     }
     /// Adds a free (or static) function as a handler.
     template <auto Function>
     void Subscribe() {
-        entries.push_back({nullptr, &FreeThunk<Function>});
+        entries.push_back({nullptr, {}, &FreeThunk<Function>});
     }
     template <auto Function>
     void Unsubscribe() {
-        Remove(nullptr, &FreeThunk<Function>);
+        Remove(nullptr, {}, &FreeThunk<Function>);
     }
     /// Removes every subscription of `owner`.
     void UnsubscribeAll(const void* owner) {
@@ -55,7 +60,11 @@ public:
         size_t n = entries.size();
         for (size_t i = 0; i < n; ++i) {
             Entry e = entries[i];
-            if (e.thunk) e.thunk(e.owner, args...);
+            if (!e.thunk) continue;
+            if (OwnerGone(e))
+                entries[i].thunk = nullptr;
+            else
+                e.thunk(e.owner, args...);
         }
         --depth;
         Compact();
@@ -64,7 +73,7 @@ public:
 
     size_t Count() const {
         size_t c = 0;
-        for (const auto& e : entries) c += e.thunk != nullptr;
+        for (const auto& e : entries) c += e.thunk && !OwnerGone(e);
         return c;
     }
     bool Empty() const { return Count() == 0; }
@@ -76,8 +85,18 @@ public:
 private:
     struct Entry {
         void* owner;
+        ObjectId ownerId;  // set when the owner is an engine object
         Thunk thunk;
     };
+
+    template <typename C>
+    static ObjectId IdOf(C* owner) {
+        if constexpr (std::is_base_of_v<Identifiable, C>)
+            return static_cast<const Identifiable*>(owner)->Id();
+        else
+            return {};
+    }
+    static bool OwnerGone(const Entry& e) { return e.ownerId && !HandleTable::Resolve(e.ownerId); }
 
     template <auto Method, typename C>
     static void MemberThunk(void* owner, Args... args) {
@@ -88,9 +107,10 @@ private:
         Function(args...);
     }
 
-    void Remove(void* owner, Thunk thunk) {
+    void Remove(void* owner, ObjectId ownerId, Thunk thunk) {
         for (size_t i = entries.size(); i-- > 0;) {
-            if (entries[i].owner == owner && entries[i].thunk == thunk) {
+            const Entry& e = entries[i];
+            if (e.owner == owner && e.ownerId == ownerId && e.thunk == thunk) {
                 entries[i].thunk = nullptr;
                 break;
             }
@@ -101,7 +121,7 @@ private:
         if (depth > 0) return;
         size_t w = 0;
         for (size_t r = 0; r < entries.size(); ++r)
-            if (entries[r].thunk) entries[w++] = entries[r];
+            if (entries[r].thunk && !OwnerGone(entries[r])) entries[w++] = entries[r];
         entries.resize(w);
     }
 

@@ -13,11 +13,19 @@ CharacterJoint::~CharacterJoint() {
 }
 
 void CharacterJoint::OnActivate() {
-    PhysicsWorld::Of(GetEngine()).Add(*this);
+    if (world)
+        inactive = false;
+    else
+        PhysicsWorld::Of(GetEngine()).Add(*this);
 }
 
 void CharacterJoint::OnDeactivate() {
-    if (world) world->Remove(*this);
+    if (!world) return;
+    // Switched off with its object: the constraint is kept, holding nothing until it comes back.
+    if (Object().ActiveInHierarchy())
+        world->Remove(*this);
+    else
+        inactive = true;
 }
 
 void CharacterJoint::Refresh() {

@@ -60,6 +60,7 @@ private:
     Rigidbody* builtA = nullptr;  // bodies the constraint was built between
     Rigidbody* builtB = nullptr;
     int listIndex = -1;
+    bool inactive = false;  // registered, its object switched off
 };
 
 }  // namespace Gv

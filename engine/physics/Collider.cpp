@@ -45,11 +45,19 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 void Collider::OnActivate() {
-    PhysicsWorld::Of(GetEngine()).Add(*this);
+    if (world)
+        world->Reactivate(*this);
+    else
+        PhysicsWorld::Of(GetEngine()).Add(*this);
 }
 
 void Collider::OnDeactivate() {
-    LeaveWorld();
+    if (!world) return;
+    // Switched off with its object (a pooled copy put away): kept, parked, for the next activation.
+    if (Object().ActiveInHierarchy())
+        LeaveWorld();
+    else
+        world->Deactivate(*this);
 }
 
 void Collider::Refresh() {

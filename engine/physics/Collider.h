@@ -68,6 +68,8 @@ private:
     uint32_t queryStamp = 0;
     std::vector<ObjectId> touching;  // triggers: colliders inside after the last step, sorted
     bool needsBuild = true;
+    bool inactive = false;  // registered, its object switched off
+    bool parked = false;    // `own` is parked
 };
 
 class BoxCollider : public Collider {

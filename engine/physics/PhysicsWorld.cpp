@@ -103,6 +103,7 @@ struct PhysicsWorld::Impl {
     std::vector<Entry> entries;  // trigger entries found by the steps of this frame
     uint32_t stamp = 0;          // marks colliders already reported by the current query
     bool bodyOrderDirty = false;
+    size_t inactive = 0;  // colliders and bodies registered while switched off
 
     /// Takes an object out of every pair, step and query while keeping its proxy (nothing is freed).
     void Park(btCollisionObject& o);
@@ -183,9 +184,11 @@ void PhysicsWorld::Remove(Collider& c) {
     list[static_cast<size_t>(i)] = list.back();
     list[static_cast<size_t>(i)]->listIndex = i;
     list.pop_back();
+    if (c.inactive) --impl->inactive;
     c.world = nullptr;
     c.listIndex = -1;
     c.body = nullptr;
+    c.inactive = false;
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
@@ -208,8 +211,10 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     list.erase(list.begin() + b.listIndex);
     for (size_t i = static_cast<size_t>(b.listIndex); i < list.size(); ++i)
         list[i]->listIndex = static_cast<int>(i);
+    if (b.inactive) --impl->inactive;
     b.world = nullptr;
     b.listIndex = -1;
+    b.inactive = false;
     structureDirty = true;
 }
 
@@ -229,6 +234,7 @@ void PhysicsWorld::Remove(CharacterJoint& j) {
     list.pop_back();
     j.world = nullptr;
     j.listIndex = -1;
+    j.inactive = false;
 }
 
 void PhysicsWorld::RebuildJoint(CharacterJoint& j) {
@@ -241,7 +247,7 @@ void PhysicsWorld::RebuildJoint(CharacterJoint& j) {
 Rigidbody* PhysicsWorld::FindBody(const Collider& c) {
     for (const SceneObject* o = &c.Object(); o; o = o->Parent())
         for (const auto& comp : o->Components())
-            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->world) return r;
+            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->world && !r->inactive) return r;
     return nullptr;
 }
 
@@ -277,12 +283,14 @@ void PhysicsWorld::Build(Collider& c, Rigidbody* body) {
                                    c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]));
     o->setActivationState(ISLAND_SLEEPING);  // physics never moves it: Bullet leaves its box alone
     if (c.isTrigger) impl->triggers.push_back(&c);
+    ApplyPresence(c);
 }
 
 void PhysicsWorld::Unbuild(Collider& c) {
     if (c.joined && c.body) UnbuildBody(*c.body);  // the body lets go of the shape before it is freed
     c.joined = false;
     c.childIndex = -1;
+    c.parked = false;
     if (c.own) {
         impl->world.removeCollisionObject(c.own.get());
         c.own.reset();
@@ -349,7 +357,8 @@ void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
     b.builtLayer = o.Layer();
     impl->world.addRigidBody(rb, Group(b.builtLayer), static_cast<int>(matrix[b.builtLayer & 31]));
     if (!b.useGravity) rb->setGravity(btVector3(0, 0, 0));
-    if (!b.simulated) impl->Park(*rb);
+    b.parked = false;
+    ApplyPresence(b);
     b.writtenPosition = bp;
     b.writtenRotation = bq;
     b.depth = Depth(o);
@@ -365,6 +374,7 @@ void PhysicsWorld::UnbuildBody(Rigidbody& b) {
         impl->world.removeRigidBody(b.rb.get());
         b.rb.reset();
     }
+    b.parked = false;
     b.compound.reset();
     b.single = nullptr;
     b.colliderCount = 0;
@@ -415,6 +425,13 @@ void PhysicsWorld::SyncStructure() {
     structureDirty = false;
     Impl& m = *impl;
     for (Collider* c : m.colliders) {
+        if (c->inactive) {
+            // Switched off: its own object is parked; a shape in a body that stays on leaves it.
+            if (c->joined && c->body && !c->body->inactive) Unbuild(*c);
+            ApplyPresence(*c);
+            continue;
+        }
+        ApplyPresence(*c);
         Rigidbody* want = FindBody(*c);
         if (c->needsBuild || want != c->body) {
             Unbuild(*c);
@@ -479,19 +496,24 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
     }
     rb->clearForces();
     ApplyGravity(b);
-    if (!b.simulated) return;  // parked: woken and paired when it comes back
+    if (b.parked) return;  // woken and paired when it comes back
     rb->forceActivationState(b.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     impl->RefreshPairs(*rb);
 }
 
-void PhysicsWorld::ApplySimulated(Rigidbody& b) {
+void PhysicsWorld::ApplyPresence(Rigidbody& b) {
     btRigidBody* rb = b.rb.get();
-    if (!rb) return;
-    if (!b.simulated) {
+    if (!rb || b.InWorld() != b.parked) return;
+    if (!b.InWorld()) {
+        // A dynamic body switched off goes on at the speed it had when it comes back.
+        b.keptVelocity = FromBt(rb->getLinearVelocity());
+        b.keptAngularVelocity = FromBt(rb->getAngularVelocity());
         impl->Park(*rb);
+        b.parked = true;
         return;
     }
     // Back in the world where its object stands now.
+    b.parked = false;
     SceneObject& o = b.Object();
     Vector3 p = o.Position();
     Quaternion q = o.Rotation();
@@ -506,8 +528,58 @@ void PhysicsWorld::ApplySimulated(Rigidbody& b) {
     proxy->m_collisionFilterMask = static_cast<int>(matrix[b.builtLayer & 31]);
     rb->forceActivationState(b.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb->setDeactivationTime(0);
+    if (!b.isKinematic) {
+        rb->setLinearVelocity(ToBt(b.keptVelocity));
+        rb->setAngularVelocity(ToBt(b.keptAngularVelocity));
+    }
     impl->world.updateSingleAabb(rb);
     impl->RefreshPairs(*rb);
+}
+
+void PhysicsWorld::ApplyPresence(Collider& c) {
+    btCollisionObject* o = c.own.get();
+    if (!o || c.inactive == c.parked) return;
+    if (c.inactive) {
+        impl->Park(*o);
+        c.parked = true;
+        c.touching.clear();  // entries start afresh when it comes back
+        return;
+    }
+    c.parked = false;
+    c.ShapePose(c.pushedPosition, c.pushedRotation);
+    o->setWorldTransform(ToBt(c.pushedPosition, c.pushedRotation));
+    c.builtLayer = c.Layer();
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    proxy->m_collisionFilterGroup = Group(c.builtLayer);
+    proxy->m_collisionFilterMask = c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]);
+    o->forceActivationState(ISLAND_SLEEPING);
+    impl->world.updateSingleAabb(o);
+    impl->RefreshPairs(*o);
+}
+
+void PhysicsWorld::Deactivate(Collider& c) {
+    c.inactive = true;
+    ++impl->inactive;
+    structureDirty = true;  // parked (or taken from its body) at the next sync
+}
+
+void PhysicsWorld::Reactivate(Collider& c) {
+    c.inactive = false;
+    --impl->inactive;
+    structureDirty = true;
+}
+
+void PhysicsWorld::Deactivate(Rigidbody& b) {
+    b.inactive = true;
+    ++impl->inactive;
+    ApplyPresence(b);
+}
+
+void PhysicsWorld::Reactivate(Rigidbody& b) {
+    b.inactive = false;
+    --impl->inactive;
+    structureDirty = true;  // its colliders may have changed while it was off
+    ApplyPresence(b);
 }
 
 void PhysicsWorld::Impl::Park(btCollisionObject& o) {
@@ -586,12 +658,12 @@ void PhysicsWorld::SyncPoses(bool layers) {
         // Nothing moved since the last sync; layers carry no version, so they are checked when asked.
         if (!layers) return;
         for (Collider* c : m.colliders)
-            if (c->own && c->Layer() != c->builtLayer) {
+            if (c->own && !c->parked && c->Layer() != c->builtLayer) {
                 c->builtLayer = c->Layer();
                 Refilter(*c->own, c->builtLayer, c->isTrigger);
             }
         for (Rigidbody* b : m.bodies)
-            if (b->rb && b->simulated && b->Object().Layer() != b->builtLayer) {
+            if (b->rb && !b->parked && b->Object().Layer() != b->builtLayer) {
                 b->builtLayer = b->Object().Layer();
                 Refilter(*b->rb, b->builtLayer, false);
             }
@@ -599,7 +671,7 @@ void PhysicsWorld::SyncPoses(bool layers) {
     }
     for (Collider* c : m.colliders) {
         btCollisionObject* o = c->own.get();
-        if (!o) continue;
+        if (!o || c->parked) continue;
         Vector3 p;
         Quaternion q;
         c->ShapePose(p, q);
@@ -616,7 +688,7 @@ void PhysicsWorld::SyncPoses(bool layers) {
     }
     for (Rigidbody* b : m.bodies) {
         btRigidBody* rb = b->rb.get();
-        if (!rb || !b->simulated) continue;  // a parked body is posed when it comes back
+        if (!rb || b->parked) continue;  // a parked body is posed when it comes back
         SceneObject& obj = b->Object();
         Vector3 p = obj.Position();
         Quaternion q = obj.Rotation();
@@ -649,7 +721,7 @@ void PhysicsWorld::Run(Engine& e) {
     if (fixed <= 0) return;
     // An empty world keeps no step phase: a scene that brings colliders starts its steps from its
     // own first frame, however long the scenes before it ran (replays depend on it).
-    if (impl->colliders.empty() && impl->bodies.empty()) {
+    if (impl->colliders.size() + impl->bodies.size() == impl->inactive) {
         accumulator = 0;
         return;
     }
@@ -684,7 +756,7 @@ void PhysicsWorld::Step(float dt) {
         for (Rigidbody* b : m.bodies) ApplyDamping(*b);
     }
     // A joint between two bodies that physics does not move has nothing to solve.
-    auto moves = [](const Rigidbody& r) { return !r.isKinematic && r.simulated; };
+    auto moves = [](const Rigidbody& r) { return !r.isKinematic && !r.parked; };
     for (CharacterJoint* j : m.joints)
         if (j->constraint) j->constraint->setEnabled(moves(*j->builtA) || (j->builtB && moves(*j->builtB)));
 
@@ -729,6 +801,7 @@ void PhysicsWorld::Step(float dt) {
         }
     };
     for (Collider* t : m.triggers) {
+        if (t->parked) continue;
         TriggerTest test;
         test.world = this;
         test.trigger = t;
@@ -750,7 +823,7 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::WriteBack() {
     for (Rigidbody* b : impl->bodies) {
         btRigidBody* rb = b->rb.get();
-        if (!rb || b->isKinematic || !b->simulated || !rb->isActive()) continue;
+        if (!rb || b->isKinematic || b->parked || !rb->isActive()) continue;
         const btTransform& t = rb->getWorldTransform();
         Quaternion q = FromBt(t.getRotation()) * Quaternion::Inverse(b->centerRotation);
         Vector3 p = FromBt(t.getOrigin()) - q * b->centerPosition;

@@ -109,8 +109,14 @@ private:
     void SyncStructure();
     void MarkStructureDirty() { structureDirty = true; }
     void ApplyKinematic(Rigidbody& b);
-    /// Parks the body or brings it back (posed from its object), as its simulated flag says.
-    void ApplySimulated(Rigidbody& b);
+    /// Parks the object or brings it back (posed from its object), as its flags say.
+    void ApplyPresence(Rigidbody& b);
+    void ApplyPresence(Collider& c);
+    // A component whose object is switched off keeps its Bullet objects, parked, for when it comes back.
+    void Deactivate(Collider& c);
+    void Reactivate(Collider& c);
+    void Deactivate(Rigidbody& b);
+    void Reactivate(Rigidbody& b);
     void ApplyMass(Rigidbody& b);
     void ApplyDamping(Rigidbody& b);
     void ApplyGravity(Rigidbody& b);

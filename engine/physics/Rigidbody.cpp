@@ -19,11 +19,20 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnActivate() {
-    PhysicsWorld::Of(GetEngine()).Add(*this);
+    if (world)
+        world->Reactivate(*this);
+    else
+        PhysicsWorld::Of(GetEngine()).Add(*this);
 }
 
 void Rigidbody::OnDeactivate() {
-    if (world) world->Remove(*this);
+    if (!world) return;
+    // Switched off with its object (a pooled copy put away): kept for the next activation. Disabled
+    // on its own: out of the world, its colliders join another body or stand alone.
+    if (Object().ActiveInHierarchy())
+        world->Remove(*this);
+    else
+        world->Deactivate(*this);
 }
 
 btRigidBody* Rigidbody::Live() const {
@@ -41,7 +50,7 @@ void Rigidbody::SetKinematic(bool kinematic) {
 void Rigidbody::SetSimulated(bool on) {
     if (on == simulated) return;
     simulated = on;
-    if (Live()) world->ApplySimulated(*this);
+    if (Live()) world->ApplyPresence(*this);
 }
 
 void Rigidbody::SetMaxSpeed(float metresPerSecond) {

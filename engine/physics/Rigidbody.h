@@ -115,6 +115,9 @@ private:
     int depth = 0;  // hierarchy depth: parents are written back before children
     float maxSpeed = DefaultMaxSpeed;
     bool simulated = true;
+    bool inactive = false;  // registered, its object switched off
+    bool parked = false;    // the Bullet body is parked (not simulated, or switched off)
+    bool InWorld() const { return simulated && !inactive; }
     bool needsBuild = true;
 };
 

@@ -155,6 +155,7 @@ void BuildFrameList(Engine& engine, int width, int height, FrameList& out) {
 
     const RenderSettings& settings = engine.Service<RenderSettings>();
     out.ambient = settings.ambientLight;
+    out.fillLight = settings.fillLight;
     out.lightDirection = settings.defaultLightDirection.Normalized();
     out.lightColor = {1, 0.97f, 0.92f, 1};
     const auto& lights = Light::All(engine);

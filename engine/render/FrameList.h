@@ -72,6 +72,7 @@ struct FrameList {
     Vector3 lightDirection;  // the way the light travels, unit length
     Color lightColor;
     Color ambient;
+    Color fillLight;  // from the camera
 
     bool shadows = false;
     /// World to the shadow map's clip space.

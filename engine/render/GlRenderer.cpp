@@ -35,8 +35,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vWorld;
-out vec3 vDetail;       // the object's own point, in metres: surface detail sticks to moving objects
-out vec3 vDetailNormal;
+// Where the surface detail is read: the object's own point in metres, projected along the face's
+// main axis, so detail sticks to moving objects and is not stretched on any face.
+out vec2 vDetailUv;
 out vec4 vShadow;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
@@ -47,8 +48,8 @@ void main() {
     vColor = aColor;
     vec4 world = m * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vDetail = aPos * sqrt(scale2);
-    vDetailNormal = aNormal;
+    vec3 d = aPos * sqrt(scale2), an = abs(aNormal);
+    vDetailUv = (an.y > max(an.x, an.z) ? d.xz : (an.x > an.z ? d.zy : d.xy)) * 0.056;
     vShadow = uShadowViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -59,15 +60,16 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
-in vec3 vDetail;
-in vec3 vDetailNormal;
+in vec2 vDetailUv;
 in vec4 vShadow;
 uniform int uLit;
 uniform int uUseTexture;
 uniform sampler2D uTexture;
+uniform sampler2D uDetail;  // tiling brightness variation, 2.2 m broad patches with fine grain
 uniform vec3 uLightDir;   // the direction the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uFill;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -78,43 +80,30 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;   // start, end in metres
 out vec4 oColor;
 
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
-}
-float Noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), u.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), u.x), u.y);
-}
-// How much of the light reaches this point: 1 lit, 0 in shadow (four filtered taps).
+// How much of the light reaches this point: 1 lit, 0 in shadow (one filtered tap blends the
+// comparisons of four texels, enough at phone resolution and cheap on a software rasteriser).
 float Sunlit(float facing) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = uShadowTexel * (1.0 + 2.0 * (1.0 - facing));
-    float sum = 0.0;
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-    return sum * 0.25;
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 void main() {
     vec4 c = vColor;
     if (uUseTexture == 1) c *= texture(uTexture, vUv);
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
-        // Surface detail: broad patches and fine grain of brightness, projected along the face's
-        // main axis, so plain shapes read as ground, canvas and metal rather than flat colour.
-        vec3 an = abs(vDetailNormal);
-        vec2 q = an.y > max(an.x, an.z) ? vDetail.xz : (an.x > an.z ? vDetail.zy : vDetail.xy);
-        float detail = Noise(q * 0.45) * 0.6 + Noise(q * 3.1) * 0.4;
+        // Broad patches and fine grain of brightness, so plain shapes read as ground, canvas and
+        // metal rather than flat colour.
+        float detail = texture(uDetail, vDetailUv).r;
         c.rgb *= mix(0.84, 1.1, detail);
         float facing = dot(n, -uLightDir);
         float diffuse = max(facing, 0.0);
         float lit = (uShadows == 1 && diffuse > 0.0) ? Sunlit(facing) : 1.0;
         // Sky above, ground bounce below: keeps unlit sides readable.
         vec3 ambient = uAmbient * mix(0.55, 1.0, 0.5 + 0.5 * n.y);
-        c.rgb *= ambient + uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
+        float fill = max(dot(n, normalize(uCameraPos - vWorld)), 0.0);
+        c.rgb *= ambient + uFill * fill + uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
     }
     if (uFog == 1) {
         float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -395,9 +384,9 @@ GLuint FboOf(RenderTarget* t) {
 
 struct GlRenderer::Impl {
     Program mesh, shadow, sky, color, blit;
-    GLint meshViewProj, meshShadowViewProj, meshLit, meshUseTexture, meshTexture, meshLightDir,
-        meshLightColor, meshAmbient, meshShadows, meshShadowMap, meshShadowTexel, meshShadowStrength, meshFog,
-        meshCameraPos, meshFogColor, meshFogRange;
+    GLint meshViewProj, meshShadowViewProj, meshLit, meshUseTexture, meshTexture, meshDetail, meshLightDir,
+        meshLightColor, meshAmbient, meshFill, meshShadows, meshShadowMap, meshShadowTexel,
+        meshShadowStrength, meshFog, meshCameraPos, meshFogColor, meshFogRange;
     GLint shadowViewProj;
     GLint skyInvViewProj, skyCameraPos, skyTop, skyHorizon, skyGround;
     GLint colorViewProj, colorMode, colorTexture;
@@ -406,6 +395,7 @@ struct GlRenderer::Impl {
     GLuint instanceVbo = 0;
     size_t instanceBytes = 0;
     GLuint white = 0;  // 1×1 white texture for untextured draws through textured paths
+    GLuint detail = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowMapSize = 0;
 
@@ -426,9 +416,11 @@ struct GlRenderer::Impl {
         meshLit = mesh.U("uLit");
         meshUseTexture = mesh.U("uUseTexture");
         meshTexture = mesh.U("uTexture");
+        meshDetail = mesh.U("uDetail");
         meshLightDir = mesh.U("uLightDir");
         meshLightColor = mesh.U("uLightColor");
         meshAmbient = mesh.U("uAmbient");
+        meshFill = mesh.U("uFill");
         meshShadows = mesh.U("uShadows");
         meshShadowMap = mesh.U("uShadowMap");
         meshShadowTexel = mesh.U("uShadowTexel");
@@ -464,6 +456,46 @@ struct GlRenderer::Impl {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        detail = MakeDetailTexture();
+    }
+
+    // 64 × 64 texels that tile: 8 cells of smooth value noise across, plus finer noise of 56 cells.
+    static GLuint MakeDetailTexture() {
+        constexpr int Size = 64;
+        auto lattice = [](int cells, int x, int y) {
+            x = (x % cells + cells) % cells, y = (y % cells + cells) % cells;
+            uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                         static_cast<uint32_t>(cells) * 83492791u;
+            h = (h ^ (h >> 13)) * 0x5bd1e995u;
+            return static_cast<float>((h ^ (h >> 15)) & 0xffff) / 65535.0f;
+        };
+        auto noise = [&](int cells, float u, float v) {
+            float x = u * cells, y = v * cells;
+            int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+            float fx = x - ix, fy = y - iy;
+            fx = fx * fx * (3 - 2 * fx), fy = fy * fy * (3 - 2 * fy);
+            float a = lattice(cells, ix, iy), b = lattice(cells, ix + 1, iy);
+            float c = lattice(cells, ix, iy + 1), d = lattice(cells, ix + 1, iy + 1);
+            return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
+        };
+        std::vector<uint8_t> px(Size * Size * 4);
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x) {
+                float u = (x + 0.5f) / Size, v = (y + 0.5f) / Size;
+                float value = noise(8, u, v) * 0.6f + noise(56, u, v) * 0.4f;
+                auto level = static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255);
+                for (int k = 0; k < 4; ++k) px[(y * Size + x) * 4 + k] = level;
+            }
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size, Size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        return id;
     }
 
     ~Impl() {
@@ -482,6 +514,7 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteTextures(1, &white);
+        glDeleteTextures(1, &detail);
         for (Program* p : {&mesh, &shadow, &sky, &color, &blit}) glDeleteProgram(p->id);
     }
 
@@ -634,6 +667,7 @@ struct GlRenderer::Impl {
         glUniform3f(meshLightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
         glUniform3f(meshLightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
         glUniform3f(meshAmbient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(meshFill, f.fillLight.r, f.fillLight.g, f.fillLight.b);
         glUniform1i(meshShadows, f.shadows ? 1 : 0);
         glUniform1i(meshShadowMap, 1);
         glUniform1f(meshShadowTexel, f.shadows ? 1.0f / static_cast<float>(f.shadowMapSize) : 0.0f);
@@ -643,8 +677,11 @@ struct GlRenderer::Impl {
         glUniform3f(meshFogColor, f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
         glUniform2f(meshFogRange, f.fogStart, f.fogEnd);
         glUniform1i(meshTexture, 0);
+        glUniform1i(meshDetail, 2);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap : 0);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, detail);
         glActiveTexture(GL_TEXTURE0);
         bool skyDrawn = !v.sky;
         for (const InstanceGroup& g : f.groups) {

@@ -33,6 +33,9 @@ protected:
 /// Scene-wide render settings, one per engine (`engine.Service<RenderSettings>()`).
 struct RenderSettings {
     Color ambientLight{0.38f, 0.4f, 0.46f, 1};
+    /// A soft light from the camera on every lit surface, so faces turned from the sun (a soldier
+    /// seen from the front with the sun behind him) still show their shapes.
+    Color fillLight{0.2f, 0.2f, 0.22f, 1};
     /// Used when no light is active: from above, a little from the front-left.
     Vector3 defaultLightDirection{0.35f, -0.85f, 0.4f};
 

@@ -17,6 +17,7 @@ void Renderer::Run(Engine& engine) {
     const Screen& screen = engine.GetScreen();
     int width = screenTarget ? screenTarget->Width() : screen.width;
     int height = screenTarget ? screenTarget->Height() : screen.height;
+    if (overlay && overlay->overlayVisible) overlay->DrawOverlay(engine.Service<DrawQueue>(), width, height);
     BuildFrameList(engine, width, height, frame);
     DrawFrame(frame);
     frame.queue = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 #include "engine/render/FrameList.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
@@ -53,6 +54,9 @@ public:
 
     /// Counts for the last frame drawn.
     const RenderStats& Stats() const { return stats; }
+    /// Draws `stats`' overlay over the UI while its `overlayVisible` is on; null for none.
+    void SetFrameStats(const FrameStats* frameStats) { overlay = frameStats; }
+
     /// The last frame's list (its queue pointer is stale once the frame is over).
     const FrameList& LastFrame() const { return frame; }
 
@@ -64,6 +68,7 @@ protected:
 
 private:
     FrameList frame;
+    const FrameStats* overlay = nullptr;
 };
 
 /// Draws no scene (headless runs and tests without pixels) but counts the frame list as a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Texture.h"
 
 namespace Gv {
@@ -201,6 +202,8 @@ void Window::HandleEvent(Engine& engine, const void* sdlEvent) {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) SetFullscreen(!fullscreen);
+            if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+                if (auto* stats = engine.Get<FrameStats>()) stats->overlayVisible = !stats->overlayVisible;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {

@@ -1,7 +1,8 @@
 #pragma once
 // The SDL2 window with its OpenGL 3.3 core context (through libepoxy). It turns mouse press, move
 // and release, and touchscreen fingers, into pointer events in screen pixels (origin bottom left),
-// keeps the engine's screen size equal to the window's pixel size, and toggles fullscreen on F11.
+// keeps the engine's screen size equal to the window's pixel size, toggles fullscreen on F11 and
+// the frame overlay (FrameStats) on F3.
 // Losing focus or minimising pauses (the application-pause hook is raised); coming back, the game
 // stays paused until a click, which resumes it and goes no further. The click that focuses the
 // window counts. With `offscreen` it uses SDL's offscreen driver (EGL, no display needed).

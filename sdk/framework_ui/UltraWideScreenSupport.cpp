@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/device/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "sdk/framework_ui/UIBaseCanvas.h"
@@ -17,9 +18,10 @@ float ToAnotherSystemValue(float currFrom, float minFrom, float maxFrom, float m
 }  // namespace
 
 void UltraWideScreenSupport::Fit() {
-    const Gv::Screen& screen = GetEngine().GetScreen();
-    const float w = static_cast<float>(screen.width);
-    const float h = static_cast<float>(screen.height);
+    // The platform's screen information, which carries the device's (simulated) notch.
+    Gv::Platform& platform = GetEngine().Service<Gv::Platform>();
+    const float w = static_cast<float>(platform.ScreenWidth());
+    const float h = static_cast<float>(platform.ScreenHeight());
     if (!(w / h < MaxFittedAspect)) return;
 
     auto* manager = GetComponent<UIBaseManager>();
@@ -28,7 +30,7 @@ void UltraWideScreenSupport::Fit() {
                                      "': no UIBaseManager on the object");
         return;
     }
-    const Gv::Rect safe = screen.safeArea;
+    const Gv::Rect safe = platform.SafeArea();
     for (const auto& handle : manager->Screens()) {
         UIBaseCanvas* s = handle.Get();
         if (!s) continue;

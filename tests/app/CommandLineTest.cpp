@@ -31,6 +31,7 @@ TEST(CommandLine, ExitCodesAndStreams) {
         {"--dump-layout x.json", 2, "", "needs --screenshot"},
         {"--screenshot x.png", 2, "", "needs --frames"},
         {"--headless --frames 30 --autoplay --mute-device --seed 7", 0, "", ""},
+        {"--headless --frames 30 --mute-device --stats", 0, "frame stats, whole run: fps ", ""},
     };
     for (const Case& c : cases) {
         TempDir dir;

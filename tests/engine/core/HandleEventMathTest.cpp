@@ -84,6 +84,37 @@ TEST(Events, SenderAndArgumentsShape) {
     EXPECT_EQ(out, (std::vector<std::string>{"l+sender"}));
 }
 
+class Counter : public Component {
+    GRAVELIN_COMPONENT(Counter)
+public:
+    int* calls = nullptr;
+    void On(int) { ++*calls; }
+};
+
+TEST(Events, AnEngineObjectDestroyedWithoutUnsubscribingIsSkippedAndDropped) {
+    TestEngine t;
+    int calls = 0;
+    Event<int> e;
+    auto* gone = t.Create("Gone")->AddComponent<Counter>();
+    auto* kept = t.Create("Kept")->AddComponent<Counter>();
+    gone->calls = kept->calls = &calls;
+    e.Subscribe<&Counter::On>(gone);
+    e.Subscribe<&Counter::On>(kept);
+    t.engine().DestroyImmediate(&gone->Object());
+    EXPECT_EQ(e.Count(), 1u);
+    e.Invoke(1);  // a call into the freed component would be a use after free
+    EXPECT_EQ(calls, 1);
+
+    // A new subscriber, even one at the freed address, is its own entry.
+    auto* next = t.Create("Next")->AddComponent<Counter>();
+    next->calls = &calls;
+    e.Subscribe<&Counter::On>(next);
+    e.Invoke(2);
+    EXPECT_EQ(calls, 3);
+    e.Unsubscribe<&Counter::On>(next);
+    EXPECT_EQ(e.Count(), 1u);
+}
+
 void ExpectNear(Vector3 a, Vector3 b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);

@@ -115,6 +115,32 @@ TEST_F(Routines, EndOfFrameResumesAfterLateUpdateOfTheSameFrame) {
     EXPECT_EQ(host->steps, (std::vector<std::string>{"next@2", "late-pending@2", "late-ran@2"}));
 }
 
+TEST_F(Routines, EndOfFrameStillSeesWhatThatFrameDestroyedAndTheNextFrameDoesNot) {
+    // An end-of-frame system looks too: destruction comes after both kinds of end-of-frame work.
+    struct Probe : System {
+        Handle<SceneObject> doomed;
+        std::vector<bool> seen;
+        void Run(Engine&) override { seen.push_back(static_cast<bool>(doomed)); }
+    } probe;
+    SceneObject* doomed = t.Create("Doomed");
+    probe.doomed = doomed;
+    t.engine().AddSystem(Phase::EndOfFrame, &probe);
+    t.Step();
+    Routine r = [](Host* h, Handle<SceneObject> d) -> Routine {
+        co_await NextFrame{};
+        h->GetEngine().Destroy(d.Get());
+        co_await EndOfFrame{};
+        h->Mark(d ? "alive" : "gone");
+        co_await EndOfFrame{};
+        h->Mark(d ? "alive" : "gone");
+    }(host, doomed);
+    host->StartRoutine(std::move(r));
+    t.Step(0.1f, 2);
+    t.engine().RemoveSystem(Phase::EndOfFrame, &probe);
+    EXPECT_EQ(host->steps, (std::vector<std::string>{"alive@2", "gone@3"}));
+    EXPECT_EQ(probe.seen, (std::vector<bool>{true, true, false}));
+}
+
 TEST_F(Routines, StoppedByHandleDeactivationOrDestructionNeverResume) {
     RoutineHandle a = host->StartRoutine(host->Waits(0, 0));
     EXPECT_TRUE(host->IsRoutineRunning(a));

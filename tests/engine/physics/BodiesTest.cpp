@@ -1,4 +1,6 @@
 // Rigid bodies, forces, kinematic switching, triggers and joints, stepped with chosen frame times.
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 
 #include "PhysicsFixture.h"
@@ -124,6 +126,36 @@ TEST_F(PhysicsTest, UnsimulatedBodiesAreOutOfTheWorldAndComeBackWhereTheirObject
     EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
     t.Step(0.02f, 120);
     EXPECT_NEAR(limb->Object().Position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, SwitchedOffObjectsKeepTheirPhysicsOutOfTheWorldAndComeBackWhereTheyStand) {
+    Ground();
+    BoxCollider* wall = Box("Wall", {5, 1, 0}, {1, 1, 1});
+    BoxCollider* zone = Box("Zone", {-3, 1.5f, 0}, {2, 2, 2});
+    zone->isTrigger = true;
+    auto* entries = zone->Object().AddComponent<TriggerRecorder>();
+    Rigidbody* ball = Ball("Ball", {-3, 0.5f, 0});
+    t.Step(0.02f, 5);
+    ASSERT_EQ(entries->entered.size(), 1u);
+    const int objects = world().BulletWorld().getNumCollisionObjects();
+
+    ball->Object().SetActive(false);
+    wall->Object().SetActive(false);
+    RaycastHit hit;
+    EXPECT_FALSE(world().Raycast({5, 5, 0}, {0, -1, 0}, hit, 4.9f)) << "the wall is out of queries";
+    ball->Object().SetPosition({-3, 4, 0});
+    t.Step(0.02f, 10);
+    EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), objects) << "kept while off, not freed";
+    EXPECT_NEAR(ball->Object().Position().y, 4, 1e-6f) << "a switched-off body does not fall";
+
+    ball->Object().SetActive(true);
+    wall->Object().SetActive(true);
+    ASSERT_TRUE(world().Raycast({5, 5, 0}, {0, -1, 0}, hit, 4.9f));
+    EXPECT_EQ(hit.collider.Get(), wall);
+    t.Step(0.02f, 120);
+    EXPECT_NEAR(ball->Object().Position().y, 0.5f, 0.05f) << "fell from where it was put";
+    EXPECT_EQ(entries->entered.size(), 2u) << "coming back inside the zone is a new entry";
+    EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), objects);
 }
 
 TEST_F(PhysicsTest, ABodyTurnedDynamicAtRestOnTheGroundStaysOnIt) {

@@ -71,6 +71,9 @@ TEST_F(PhysicsTest, SweepStopsAtAWallAndSeesPosesSetThisFrame) {
 
     EXPECT_FALSE(world().SweepTest(*capsule, {0, 0, 1}, 10, hit)) << "a path beside the wall";
     EXPECT_FALSE(world().SweepTest(*capsule, {1, 0, 0}, 3, hit)) << "too short to reach it";
+    uint32_t withoutWall = Layers::DefaultQueryMask & ~(1u << Layers::Default);
+    EXPECT_FALSE(world().SweepTest(*capsule, {1, 0, 0}, 10, hit, withoutWall))
+        << "a mask without the wall's layer";
 
     // Moved by code in the same frame: both the wall and the swept collider are where they were put.
     wall->Object().SetPosition({3, 0, 0});

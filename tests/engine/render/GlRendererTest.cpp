@@ -234,7 +234,9 @@ TEST_F(GlTest, ABoxShadowsTheGroundAlongTheLight) {
     SceneObject* sun = t->Create("Sun");
     sun->SetLocalRotation(Quaternion::Euler(60, 0, 0));  // down and towards +Z
     auto* light = sun->AddComponent<Light>();
-    t->Create("Ground")->AddComponent<MeshRenderer>()->SetMesh("Plane");
+    auto* ground = t->Create("Ground")->AddComponent<MeshRenderer>();
+    ground->SetMesh("Plane");
+    ground->material.color = {0.5f, 0.5f, 0.5f, 1};  // lit ground stays below full white
     SceneObject* box = t->Create("Box");
     box->SetLocalPosition({0, 3, 0});
     box->AddComponent<MeshRenderer>();

@@ -27,12 +27,22 @@ TEST_F(SequenceTest, LastsAsLongAsItsLatestTween) {
         background->SetLocalPosition({});
         int done = 0;
         float doneAt = -1;
+        // The tweens inside keep their own callbacks, the last to end too.
+        int fadeDone = 0, moveDone = 0;
+        float fadeDoneAt = -1, moveDoneAt = -1;
+        auto now = [&] { return static_cast<float>(t.engine().GetTime().time); };
         Sequence s = tweens.NewSequence();
-        s.Insert(0.3f, tweens.LocalMoveX(content, 1, 0.2f).SetEase(Ease::Linear));
-        s.Insert(0, tweens.LocalMoveX(background, 1, c.length));
+        s.Insert(0.3f, tweens.LocalMoveX(content, 1, 0.2f).SetEase(Ease::Linear).OnComplete([&] {
+            ++fadeDone;
+            fadeDoneAt = now();
+        }));
+        s.Insert(0, tweens.LocalMoveX(background, 1, c.length).OnComplete([&] {
+            ++moveDone;
+            moveDoneAt = now();
+        }));
         s.OnComplete([&] {
             ++done;
-            doneAt = static_cast<float>(t.engine().GetTime().time);
+            doneAt = now();
         });
         EXPECT_FLOAT_EQ(s.Duration(), c.expectedEnd);
         float start = static_cast<float>(t.engine().GetTime().time);
@@ -41,6 +51,10 @@ TEST_F(SequenceTest, LastsAsLongAsItsLatestTween) {
         t.Step(0.05f, 6);
         EXPECT_EQ(done, 1);
         EXPECT_NEAR(doneAt - start, c.expectedEnd, 1e-4f);
+        EXPECT_EQ(fadeDone, 1);
+        EXPECT_NEAR(fadeDoneAt - start, 0.5f, 1e-4f);
+        EXPECT_EQ(moveDone, 1);
+        EXPECT_NEAR(moveDoneAt - start, c.length, 1e-4f);
         EXPECT_FLOAT_EQ(content->LocalPosition().x, 1);
         EXPECT_FLOAT_EQ(background->LocalPosition().x, 1);
         EXPECT_FALSE(s.IsActive());

@@ -68,6 +68,7 @@ TEST_F(EnemyTest, TemplatesAreRagdollHumanoids) {
         EXPECT_EQ(e->Health(), c.health);
         EXPECT_EQ(e->Damage(), c.damage);
         ASSERT_NE(e->FinishExposionFX(), nullptr);
+        EXPECT_NE(e->flinchRoot.Get(), nullptr) << "hits kick it back";
         auto bodies = e->Object().GetComponentsInChildren<Gv::Rigidbody>();
         EXPECT_GE(bodies.size(), 10u);
         EXPECT_EQ(e->Object().GetComponentsInChildren<Gv::CharacterJoint>().size(), bodies.size() - 1);
@@ -243,8 +244,8 @@ TEST_F(EnemyTest, SpeedParameterFollowsTheAgent) {
 TEST_F(EnemyTest, AHitKicksTheBodyBackAndSoundsAndADeathSoundsItsOwn) {
     Ground();
     Enemy* e = SpawnEnemy("Runner", {});
-    Gv::SceneObject* part = e->Object().Find("Skeleton");
-    e->flinchRoot = part;
+    Gv::SceneObject* part = e->flinchRoot.Get();
+    ASSERT_NE(part, nullptr) << "the runner flinches";
     const Gv::Quaternion rest = part->LocalRotation();
     t.Step(Dt);
 

@@ -151,7 +151,8 @@ TEST(App, LevelLookupWrapsWhileTheIndexKeepsCounting) {
     struct Case {
         int count, index, current, next;
     };
-    const Case cases[] = {{3, 5, 2, 0}, {5, 7, 2, 3}, {1, 0, 0, 0}, {4, 3, 3, 0}, {4, 400, 0, 1}};
+    const Case cases[] = {{3, 5, 2, 0},   {5, 7, 2, 3},  {1, 0, 0, 0}, {4, 3, 3, 0},
+                          {4, 400, 0, 1}, {4, -1, 3, 0}, {3, -5, 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " levels, index " << c.index);
         CatalogueFolder folder(c.count);

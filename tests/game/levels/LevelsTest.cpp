@@ -11,8 +11,10 @@
 
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/SceneObject.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/render/Light.h"
 #include "game/GameTypes.h"
 #include "game/combat/PlayerInputHandler.h"
@@ -160,6 +162,21 @@ TEST_P(LevelFixture, HoldsEveryPartOfALevel) {
         << t.log().Messages(Gv::LogLevel::Error).front();
 }
 
+TEST_P(LevelFixture, EverySpawnerShowsItsZoneEffectAtItsOrigin) {
+    t.RunFor(0.5f, Dt);
+    for (const auto& handle : level->spawners) {
+        const EnemySpawner* s = handle.Get();
+        ASSERT_NE(s, nullptr);
+        SCOPED_TRACE(s->Object().Name());
+        const Gv::ParticleSystem* zone = s->startedZoneFX.Get();
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->Object().Parent(), &s->Object());
+        EXPECT_EQ(zone->Object().LocalPosition(), Gv::Vector3::Zero());
+        EXPECT_TRUE(zone->IsPlaying());
+        EXPECT_GT(zone->ParticleCount(), 0) << "visible";
+    }
+}
+
 TEST_P(LevelFixture, AmmunitionCoversEveryEnemyWithMargin) {
     WeaponManager* weapons = level->GetPlayerManager()->GetWeaponManager();
     ASSERT_TRUE(weapons && weapons->AK47() && weapons->Bazooka() && weapons->K40());
@@ -211,6 +228,80 @@ TEST_P(LevelFixture, IsWonWhenEveryEnemyFalls) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(level->BaseDamage(), 0);
     EXPECT_TRUE(level->vCamsManager->GameCompletedVCam()->IsLive());
+}
+
+// Every spawn gate and every point of every lane can be put under the aim within the level's turn
+// limits: the rig is turned as a drag would (clamped to the ranges) until the gameplay view's line
+// of sight passes through a runner's body centre there, or as near as the limits allow.
+TEST_P(LevelFixture, AimReachesEveryGateAndEveryLaneWithinTheTurnLimits) {
+    PlayerManager* player = level->GetPlayerManager();
+    ASSERT_NE(player, nullptr);
+    Gv::SceneObject& rig = player->Object();
+    const auto* turn = rig.GetComponent<PlayerInputHandler>();
+    Gv::VirtualCamera* view = level->vCamsManager->DefaultGameplayVCam();
+    ASSERT_TRUE(turn && view);
+    const Gv::Vector3 rest = rig.LocalEulerAngles();
+    constexpr float BodyCentre = 0.9f;  // above a runner's feet
+    constexpr float Tolerance = 0.2f;   // a runner's body is 0.3 either side of its centre line
+
+    // The nearest the line of sight comes to `p` with the rig turned as far as the ranges allow.
+    auto miss = [&](Gv::Vector3 p) {
+        float yaw = 0, pitch = 0;
+        Gv::Vector3 eye, look;
+        for (int i = 0; i < 40; ++i) {
+            rig.SetLocalEulerAngles({rest.x + yaw, rest.y + pitch, 0});
+            Gv::CameraState s = view->State();
+            eye = s.position;
+            look = s.rotation * Gv::Vector3::Forward();
+            Gv::Vector3 to = (p - eye).Normalized();
+            // A positive turn about X tilts the view down, about Y turns it right.
+            yaw += Gv::Rad2Deg * (std::asin(-to.y) - std::asin(-look.y));
+            pitch += Gv::Rad2Deg * (std::atan2(to.x, to.z) - std::atan2(look.x, look.z));
+            yaw = std::clamp(yaw, turn->yawRange.x, turn->yawRange.y);
+            pitch = std::clamp(pitch, turn->pitchRange.x, turn->pitchRange.y);
+        }
+        Gv::Vector3 off = p - eye;
+        return (off - look * Gv::Vector3::Dot(off, look)).Magnitude();
+    };
+
+    // A runner from each gate to the base, its body centre taken every quarter second.
+    std::string error;
+    auto runner = t.resources().Load<Gv::TemplateAsset>("Prefabs/Enemies/Runner", &error);
+    ASSERT_TRUE(runner) << error;
+    struct Lane {
+        std::string gate;
+        Enemy* runner;
+    };
+    std::vector<Lane> lanes;
+    for (const auto& handle : level->spawners) {
+        EnemySpawner* s = handle.Get();
+        const Gv::Vector3 gate = s->spawnTransform->Position();
+        EXPECT_LE(miss(gate + Gv::Vector3{0, BodyCentre, 0}), Tolerance) << s->Object().Name() << "'s gate";
+        auto* e = Gv::ObjectPool::Of(t.engine()).Spawn(*runner->Root(), gate, {})->GetComponent<Enemy>();
+        e->Initialize();
+        e->SetTarget(*s->destination);
+        lanes.push_back({s->Object().Name(), e});
+    }
+    rig.SetLocalEulerAngles(rest);
+    int points = 0;
+    for (float elapsed = 0; elapsed < 60; elapsed += 0.25f) {
+        t.RunFor(0.25f, Dt);
+        bool running = false;
+        for (const Lane& lane : lanes) {
+            if (!lane.runner->Object().ActiveSelf()) continue;  // at the base
+            running = true;
+            ++points;
+            const Gv::Vector3 at = lane.runner->Object().Position();
+            EXPECT_LE(miss(at + Gv::Vector3{0, BodyCentre, 0}), Tolerance)
+                << "the lane from " << lane.gate << " at " << at.x << ", " << at.z << " after " << elapsed
+                << " s";
+            rig.SetLocalEulerAngles(rest);
+        }
+        if (!running) break;
+    }
+    for (const Lane& lane : lanes)
+        EXPECT_FALSE(lane.runner->Object().ActiveSelf()) << lane.gate << "'s runner arrives";
+    EXPECT_GT(points, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, LevelFixture, ::testing::ValuesIn(CatalogueLevels()),

@@ -1,5 +1,10 @@
 // Button feedback through real pointer input, and the looping tweens' rest values.
+#include <string>
+#include <vector>
+
 #include "FrameworkFixture.h"
+#include "engine/core/Log.h"
+#include "sdk/SdkTypes.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Image.h"
 #include "sdk/framework_ui/UIButton.h"
@@ -88,6 +93,52 @@ TEST(ButtonFeedback, ScaleFeedbackShrinksFromTheRestScaleCapturedOnce) {
     s.f.Step(Dt, 6);
     EXPECT_TRUE(Near(s.face->LocalScale(), {2, 2, 2}));
     EXPECT_EQ(s.clicks, 1);
+}
+
+// A component with a handler the UI data may bind to a click.
+class Door : public Gv::Component {
+    GRAVELIN_COMPONENT(Door)
+public:
+    std::vector<std::string>* calls = nullptr;
+    void ClickOpenButtonHandler() { calls->push_back("open " + Object().Name()); }
+};
+
+TEST(ButtonCalls, TheDataSaysWhichHandlersAClickCallsAndWhatIsWrongWithTheRest) {
+    Quillfern::RegisterSdkTypes();
+    Gv::TypeRegistry::Register<Door>();
+    UIButton::RegisterHandler<&Door::ClickOpenButtonHandler>("ClickOpenButtonHandler");
+    Gv::Tests::TestEngine t;
+    SceneObject* root = t.SpawnJson(R"({"name": "Hall", "children": [
+        {"name": "Front", "components": [{"type": "Door"}]},
+        {"name": "Back", "components": [{"type": "Door"}]},
+        {"name": "Wall"},
+        {"name": "Button", "components": [{"type": "RectTransform"}, {"type": "UIButton", "onClick": [
+          {"target": "Back", "component": "Door", "handler": "ClickOpenButtonHandler"},
+          {"target": "Front", "component": "Door", "handler": "ClickShutButtonHandler"},
+          {"target": "Wall", "component": "Door", "handler": "ClickOpenButtonHandler"},
+          {"target": "Front", "component": "Door", "handler": "ClickOpenButtonHandler"}]}]}]})");
+    std::vector<std::string> calls;
+    for (const char* door : {"Front", "Back"}) root->Find(door)->GetComponent<Door>()->calls = &calls;
+    struct Listener {
+        std::vector<std::string>* calls;
+        void Clicked() { calls->push_back("code"); }
+    } listener{&calls};
+    auto* button = root->Find("Button")->GetComponent<UIButton>();
+    button->onClick.Subscribe<&Listener::Clicked>(&listener);
+
+    Gv::UI::PointerEventData e;
+    button->OnPointerClick(e);
+    EXPECT_EQ(calls, (std::vector<std::string>{"code", "open Back", "open Front"}));
+    EXPECT_TRUE(
+        t.log().Contains(Gv::LogLevel::Error,
+                         "UIButton on 'Button': onClick[1] (Door.ClickShutButtonHandler): no such handler"));
+    EXPECT_TRUE(t.log().Contains(
+        Gv::LogLevel::Error,
+        "UIButton on 'Button': onClick[2] (Door.ClickOpenButtonHandler): 'Wall' has no Door"));
+
+    button->SetEnable(false);
+    button->OnPointerClick(e);
+    EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST(LoopingTweens, SwitchedOffMidLoopTheyRestAndRestartFromTheRestValue) {

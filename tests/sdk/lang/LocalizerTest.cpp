@@ -33,7 +33,8 @@ protected:
         assets.Write(
             "Lang/English/English.txt",
             File(R"(<string key="play">PLAY</string><string key="less">a &amp;lt; b &amp;gt; c</string>)"
-                 R"(<string key="amp">&amp;amp;lt; stays</string><string key="pic">picture</string>)"));
+                 R"(<string key="amp">&amp;amp;lt; stays</string><string key="pic">picture</string>)"
+                 R"(<string key="twice">&amp;lt;&amp;lt;&amp;gt;&amp;gt;</string>)"));
         assets.Write("Lang/Russian/Russian.txt", File(R"(<string key="play">ИГРАТЬ</string>)"));
         assets.Write("Lang/PortugueseBrazil/PortugueseBrazil.txt",
                      File(R"(<string key="play">JOGAR</string>)"));
@@ -95,7 +96,7 @@ TEST_F(LocalizerTest, GetTextReplacesEscapesInOrderAndReturnsUnknownKeys) {
         const char* text;
     };
     for (Case c : {Case{"play", "PLAY"}, Case{"less", "a < b > c"}, Case{"amp", "&lt; stays"},
-                   Case{"no such key", "no such key"}, Case{"", ""}})
+                   Case{"twice", "<<>>"}, Case{"no such key", "no such key"}, Case{"", ""}})
         EXPECT_EQ(Localizer::GetText(c.key), c.text) << c.key;
 }
 
