@@ -79,13 +79,15 @@ void WriteBalanceTable(const std::vector<GameResult>& results, int seeds, BotKin
             for (const auto& [name, n] : g->hits) weapon[name].second += n;
         }
         const double n = static_cast<double>(games.size());
-        out << std::setw(5) << level << " | " << std::setw(3) << std::setprecision(0) << 100 * wins / n << "% | "
-            << std::setw(16) << damage / n << " " << std::setw(5) << worst << " | " << std::setw(7)
+        out << std::setw(5) << level << " | " << std::setw(3) << std::setprecision(0) << 100 * wins / n
+            << "% | " << std::setw(16) << damage / n << " " << std::setw(5) << worst << " | " << std::setw(7)
             << std::setprecision(1) << seconds / n << " | " << std::setw(5) << kills / n << " |";
         for (const auto& [name, count] : games.front()->shots) {
             std::ostringstream cell;
-            cell << std::fixed << std::setprecision(1) << weapon[name].first / n << "/" << weapon[name].second / n;
-            out << " " << std::setw(std::max<int>(static_cast<int>(name.size()) + 11, 9)) << cell.str() << " |";
+            cell << std::fixed << std::setprecision(1) << weapon[name].first / n << "/"
+                 << weapon[name].second / n;
+            out << " " << std::setw(std::max<int>(static_cast<int>(name.size()) + 11, 9)) << cell.str()
+                << " |";
         }
         out << "\n";
     }
@@ -112,7 +114,8 @@ bool RunBalance(const std::string& program, int levels, int seeds, BotKind bot, 
             auto [level, seed] = todo[next++];
             fs::path data = scratch / (std::to_string(level) + "-" + std::to_string(seed));
             fs::create_directories(data);
-            std::string command = Quoted(program) + " --headless --mute-device --autoplay --levels 1 --level " +
+            std::string command = Quoted(program) +
+                                  " --headless --mute-device --autoplay --levels 1 --level " +
                                   std::to_string(level) + " --seed " + std::to_string(seed) + " --bot " +
                                   BotName(bot) + " --data-dir " + Quoted(data.string()) + " 2>/dev/null";
             running.push_back({level, seed, ::popen(command.c_str(), "r")});

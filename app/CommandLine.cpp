@@ -75,9 +75,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
            "Window (or screenshot) size in pixels, e.g. 900x600 (default: fitted to the desktop; "
            "screenshots 540x960)")
         ->type_name("WxH");
-    cli.add_option("--dump-layout", o.layoutFile,
-                   "With --screenshot: write where the buttons, cards, base bar and aim lie on the last "
-                   "frame (JSON, screen pixels from the bottom left) to this file");
+    cli.add_option(
+        "--dump-layout", o.layoutFile,
+        "Write where the buttons, cards, base bar and aim lie (JSON, screen pixels from the "
+        "bottom left) to this file: on the last frame of --screenshot, twice a second in the window");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for saves and preferences (default $XDG_DATA_HOME/gravelin)");
     cli.add_flag("--mute-device", o.muteDevice, "Open no sound device");
@@ -120,8 +121,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
             throw CLI::ValidationError("--screenshot", "needs --frames N");
         if (!o.screenshot.empty() && o.headless)
             throw CLI::ValidationError("--screenshot", "cannot be used with --headless");
-        if (!o.layoutFile.empty() && o.screenshot.empty())
-            throw CLI::ValidationError("--dump-layout", "needs --screenshot FILE");
+        if (!o.layoutFile.empty() && o.headless)
+            throw CLI::ValidationError("--dump-layout", "cannot be used with --headless");
         if (o.balance && !o.headless) throw CLI::ValidationError("--balance", "needs --headless");
     };
     try {

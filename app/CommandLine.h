@@ -29,7 +29,7 @@ struct Options {
     /// is 540 × 960 then.
     int width = 0;
     int height = 0;
-    /// With --screenshot: a JSON file for where the buttons, cards, base bar and aim lie.
+    /// A JSON file for where the buttons, cards, base bar and aim lie (LayoutDump.h).
     std::string layoutFile;
     bool stats = false;  // frame-time figures in the window and at exit
     /// --check-levels [DIR]: check the catalogue's levels (empty) or the level templates in DIR.

@@ -116,6 +116,23 @@ std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
     return window;
 }
 
+// Written whole to a side file and renamed, so a reader never sees half of it.
+bool WriteLayoutFile(Gv::Engine& engine, const std::string& file) {
+    std::string temporary = file + ".tmp";
+    {
+        std::ofstream out(temporary);
+        Gv::App::WriteLayout(engine, out);
+        if (!out) {
+            engine.GetLog().Error("cannot write the layout to " + temporary);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) engine.GetLog().Error("cannot write the layout to " + file + ": " + ec.message());
+    return !ec;
+}
+
 bool WriteScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
     Gv::Image image;
     window.ReadScreen(image);
@@ -125,15 +142,7 @@ bool WriteScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Opti
         return false;
     }
     engine.GetLog().Info("screenshot written to " + o.screenshot);
-    if (!o.layoutFile.empty()) {
-        std::ofstream out(o.layoutFile);
-        Gv::App::WriteLayout(engine, out);
-        if (!out) {
-            engine.GetLog().Error("cannot write the layout to " + o.layoutFile);
-            return false;
-        }
-    }
-    return true;
+    return o.layoutFile.empty() || WriteLayoutFile(engine, o.layoutFile);
 }
 
 // Offscreen, in fixed steps: the same frame N every run.
@@ -157,9 +166,9 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
     Gv::App::PauseOverlay overlay(engine);
     Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
     using Clock = std::chrono::steady_clock;
-    constexpr auto PausedFrame = std::chrono::milliseconds(250);
+    constexpr auto PausedFrame = std::chrono::milliseconds(333);  // three frames a second
     auto last = Clock::now();
-    auto pausedSince = last;
+    auto pausedSince = last, layoutWritten = last;
     int64_t frames = 0, pausedFrames = 0;
     bool wasPaused = false;
     // Frame figures: start to next start, and the work in it (up to the swap); paused frames are
@@ -200,6 +209,10 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
         float dt = paused ? 0.0f : std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
         engine.Frame(dt);
+        if (!o.layoutFile.empty() && now - layoutWritten >= std::chrono::milliseconds(500)) {
+            WriteLayoutFile(engine, o.layoutFile);
+            layoutWritten = now;
+        }
         window.Swap();
         if (!paused) {
             frameStart = started;
@@ -256,7 +269,9 @@ int main(int argc, char** argv) {
     if (!engine.GetLog().OpenFile(logPath))
         std::cerr << "gravelin: cannot write the log file " << logPath << "\n";
     if (options.seed) engine.GetRandom().Seed(*options.seed);
-    engine.AddService(std::make_unique<Gv::Resources>(Gv::DefaultAssetRoot(), engine.GetLog()));
+    std::string assets = Gv::DefaultAssetRoot();
+    engine.GetLog().Info("assets from " + assets);
+    engine.AddService(std::make_unique<Gv::Resources>(assets, engine.GetLog()));
     engine.AddService(std::make_unique<Gv::App::Options>(options));
     engine.Service<Gv::DeviceSettings>().dataDir = dataDir.string();
     Quillfern::Tools::Host::Bind(&engine);

@@ -2,7 +2,8 @@
 // The settings pop-up: a sound toggle that mutes the game through the audio manager (starting from
 // its stored flag), a language row that steps to the next language, links to the terms of use and
 // the privacy policy, and a close button. The two addresses are scene data and must be https; the
-// buttons call the handlers through the UI data.
+// buttons call the handlers through the UI data. Where no browser opener exists, a short toast on
+// the pop-up shows the address.
 #include <memory>
 #include <string>
 
@@ -22,7 +23,8 @@ public:
             .Field("soundIconOn", &UISettingsView::soundIconOn)
             .Field("soundIconOff", &UISettingsView::soundIconOff)
             .Field("termsOfUseUrl", &UISettingsView::termsOfUseUrl)
-            .Field("privacyPolicyUrl", &UISettingsView::privacyPolicyUrl);
+            .Field("privacyPolicyUrl", &UISettingsView::privacyPolicyUrl)
+            .Field("linkToast", &UISettingsView::linkToast);
     }
 
     /// An address that is not https is logged as an error (and never opened).
@@ -44,6 +46,10 @@ public:
     void ClickPrivacyPolicyButtonHandler();
     /// Hides the pop-up.
     void ClickHideSettingsButtonHandler() { Hide(); }
+    /// Seconds (real time) the no-browser toast stays up.
+    static constexpr float ToastSeconds = 4;
+    /// The toast's object (scene data), shown while it is up.
+    Gv::SceneObject* LinkToast() const { return linkToast.Get(); }
 
     bool IsMute() const { return isMute; }
     const std::string& TermsOfUseUrl() const { return termsOfUseUrl; }
@@ -59,12 +65,16 @@ protected:
 private:
     void UpdateSoundIcon();
     void Open(const std::string& url, const char* field);
+    void ShowNoBrowserToast(const std::string& url);
+    Gv::Routine Co_HideToast();
 
     Gv::Handle<Gv::UI::Image> soundImage;
     std::shared_ptr<Gv::Sprite> soundIconOn;
     std::shared_ptr<Gv::Sprite> soundIconOff;
     std::string termsOfUseUrl;
     std::string privacyPolicyUrl;
+    Gv::Handle<Gv::SceneObject> linkToast;
+    Gv::RoutineHandle toastRoutine;
     bool isMute = false;
 };
 

@@ -28,7 +28,7 @@ TEST(CommandLine, ExitCodesAndStreams) {
         {"--seed -1", 2, "", "--seed: must be a whole number >= 0"},
         {"--size 900", 2, "", "--size: must be WIDTHxHEIGHT"},
         {"--size 900x10", 2, "", "--size: must be WIDTHxHEIGHT, whole numbers from 64 to 16384"},
-        {"--dump-layout x.json", 2, "", "needs --screenshot"},
+        {"--headless --dump-layout x.json", 2, "", "--dump-layout: cannot be used with --headless"},
         {"--headless --autoplay --bot robot", 2, "", "--bot: must be person or perfect, not \"robot\""},
         {"--balance --seeds 2", 2, "", "--balance: needs --headless"},
         {"--headless --balance --seeds 0", 2, "", "--seeds: must be a whole number from 1 to 10000"},

@@ -34,7 +34,7 @@ std::string SettingsJson(const std::string& terms, const std::string& privacy) {
       {"name": "Settings", "active": false, "components": [{"type": "UISettingsView",
         "soundImage": "Settings/Icon", "soundIconOn": "Sprites/IconSoundOn", "soundIconOff": "Sprites/IconSoundOff",
         "termsOfUseUrl": ")" +
-           terms + R"(", "privacyPolicyUrl": ")" + privacy + R"("}],
+           terms + R"(", "privacyPolicyUrl": ")" + privacy + R"(", "linkToast": "Settings/Toast"}],
        "children": [
         {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
         {"name": "LanguageName", "components": [{"type": "RectTransform"}, {"type": "TextLabel"},
@@ -43,7 +43,9 @@ std::string SettingsJson(const std::string& terms, const std::string& privacy) {
            Row("Sound", "ClickSoundButtonHandler") + "," + Row("Language", "ClickLanguageButtonHandler") +
            "," + Row("Terms", "ClickTermsOfUseButtonHandler") + "," +
            Row("Privacy", "ClickPrivacyPolicyButtonHandler") + "," +
-           Row("Close", "ClickHideSettingsButtonHandler") + "]}]}";
+           Row("Close", "ClickHideSettingsButtonHandler") + R"(,
+        {"name": "Toast", "active": false, "children": [
+          {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "TextLabel"}]}]}]}]})";
 }
 
 struct Settings : ScreensFixture {
@@ -112,6 +114,34 @@ TEST(UISettingsView, LinksOpenOnlyHttpsAddressesAndCloseHidesThePopup) {
         f.Click("Privacy");
         EXPECT_EQ(f.run.engine().Service<Gv::Platform>().WaitForOpeners(), 0);
     }
+}
+
+TEST(UISettingsView, WithoutABrowserOpenerAToastShowsTheAddressForAWhile) {
+    Settings f;
+    f.run.engine().Service<Gv::DeviceSettings>().urlOpener = "gravelin-test-no-such-opener";
+    f.view->Show();
+    Gv::SceneObject* toast = f.view->LinkToast();
+    ASSERT_TRUE(toast);
+    EXPECT_FALSE(toast->ActiveSelf());
+    f.Click("Privacy");
+    EXPECT_TRUE(toast->ActiveSelf());
+    auto text = [&] { return toast->GetComponentInChildren<Gv::UI::TextLabel>()->Text(); };
+    EXPECT_NE(text().find("https://example.org/privacy/"), std::string::npos) << text();
+    // A second link restarts the toast with its own address.
+    f.run.t().RunFor(UISettingsView::ToastSeconds / 2);
+    f.Click("Terms");
+    EXPECT_NE(text().find("https://example.org/terms/"), std::string::npos) << text();
+    f.run.t().RunFor(UISettingsView::ToastSeconds * 0.75f);
+    EXPECT_TRUE(toast->ActiveSelf());
+    f.run.t().RunFor(UISettingsView::ToastSeconds * 0.5f);
+    EXPECT_FALSE(toast->ActiveSelf());
+
+    // With an opener, no toast.
+    f.run.engine().Get<Gv::Platform>()->WaitForOpeners();
+    Settings g;
+    g.view->Show();
+    g.Click("Terms");
+    EXPECT_FALSE(g.view->LinkToast()->ActiveSelf());
 }
 
 TEST(UISettingsView, LanguageRowStepsThroughEveryLanguageAndTheChoiceIsKept) {
