@@ -1,6 +1,7 @@
 // Gravelin's entry point: a window (or headless, or an offscreen screenshot), the engine and its loop.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "Autoplay.h"
+#include "Balance.h"
 #include "CommandLine.h"
 #include "DataFolderLock.h"
 #include "LayoutDump.h"
@@ -29,6 +31,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/flow/App.h"
 #include "game/flow/LevelChecker.h"
 #include "sdk/tools/Host.h"
 
@@ -72,7 +75,10 @@ bool LoadBootScene(Gv::Engine& engine) {
 std::unique_ptr<Gv::App::AutoplayBot> MakeBot(Gv::Engine& engine, const Gv::App::Options& o) {
     if (!o.autoplay) return nullptr;
     return std::make_unique<Gv::App::AutoplayBot>(
-        engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
+        engine,
+        Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire,
+                                  o.perfectBot ? Gv::App::BotKind::Perfect : Gv::App::BotKind::Person},
+        std::cout);
 }
 
 int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
@@ -270,6 +276,18 @@ int main(int argc, char** argv) {
     engine.Service<Gv::DeviceSettings>().dataDir = dataDir.string();
     Quillfern::Tools::Host::Bind(&engine);
     engine.EmplaceService<Gv::FrameStats>().overlayVisible = options.stats;
+    if (options.balance) {
+        int levels = Quillfern::Gravelin::App::Levels().Count();
+        if (options.balanceLevels > 0) levels = std::min(levels, options.balanceLevels);
+        Quillfern::Tools::Host::Bind(nullptr);
+        auto bot = options.perfectBot ? Gv::App::BotKind::Perfect : Gv::App::BotKind::Person;
+        std::error_code ec;
+        std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        if (ec) program = argv[0];
+        return Gv::App::RunBalance(program, levels, options.seeds, bot, std::cout, std::cerr) ? 0 : 1;
+    }
+    if (options.autoplay && options.startLevel > 0)
+        Quillfern::Gravelin::App::SetCurrentLevelIndex(options.startLevel - 1);
 
     int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, *window, options);
     if (options.stats) {
