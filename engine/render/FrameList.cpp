@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/Engine.h"
@@ -24,6 +25,7 @@ struct FrameScratch {
         const MeshRenderer* renderer;
     };
     std::vector<Item> items;
+    std::vector<FrameInstance> casters;
 };
 
 bool CastsShadows(const MeshRenderer& r) {
@@ -31,8 +33,63 @@ bool CastsShadows(const MeshRenderer& r) {
     return r.castShadows && s.kind == ShaderKind::Standard && !s.transparent;
 }
 
-void CollectInstances(Engine& engine, FrameList& out) {
-    auto& items = engine.Service<FrameScratch>().items;
+// A sphere around a mesh's positions (the middle of their box, out to the farthest one).
+struct Sphere {
+    Vector3 centre;
+    float radius = 0;
+};
+
+Sphere BoundsOf(const Mesh& m) {
+    if (m.positions.empty()) return {};
+    Vector3 lo = m.positions.front(), hi = lo;
+    for (Vector3 p : m.positions) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    Sphere s{(lo + hi) * 0.5f, 0};
+    for (Vector3 p : m.positions) s.radius = std::max(s.radius, (p - s.centre).SqrMagnitude());
+    s.radius = std::sqrt(s.radius);
+    return s;
+}
+
+// The six planes bounding what a view-projection matrix keeps (normals inward, not unit length).
+struct Frustum {
+    Vector4 planes[6];
+
+    explicit Frustum(const Matrix4x4& vp) {
+        auto row = [&](int r) { return Vector4{vp.m[0][r], vp.m[1][r], vp.m[2][r], vp.m[3][r]}; };
+        Vector4 w = row(3);
+        for (int axis = 0; axis < 3; ++axis) {
+            Vector4 a = row(axis);
+            planes[axis * 2] = {w.x + a.x, w.y + a.y, w.z + a.z, w.w + a.w};
+            planes[axis * 2 + 1] = {w.x - a.x, w.y - a.y, w.z - a.z, w.w - a.w};
+        }
+    }
+    /// False only when the sphere lies wholly outside one of the planes.
+    bool Touches(const Sphere& s) const {
+        for (const Vector4& p : planes) {
+            float d = p.x * s.centre.x + p.y * s.centre.y + p.z * s.centre.z + p.w;
+            float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (d < -s.radius * len) return false;
+        }
+        return true;
+    }
+};
+
+// The mesh's sphere carried into the world by a model matrix (radius by its largest axis scale).
+Sphere WorldSphere(const Sphere& local, const Matrix4x4& model) {
+    float scale2 = 0;
+    for (int c = 0; c < 3; ++c)
+        scale2 = std::max(scale2, model.m[c][0] * model.m[c][0] + model.m[c][1] * model.m[c][1] +
+                                      model.m[c][2] * model.m[c][2]);
+    return {model.MultiplyPoint(local.centre), local.radius * std::sqrt(scale2)};
+}
+
+// Groups the renderers that the camera sees into `out.groups`, and the casters whose shadows can
+// reach the shadow map into `out.shadowGroups` (their instances after the camera's ones).
+void CollectInstances(Engine& engine, FrameList& out, bool shadows) {
+    auto& scratch = engine.Service<FrameScratch>();
+    auto& items = scratch.items;
     items.clear();
     for (const MeshRenderer* r : MeshRenderer::All(engine)) {
         const Mesh* m = r->GetMesh();
@@ -48,27 +105,54 @@ void CollectInstances(Engine& engine, FrameList& out) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.image < b.image;
     });
-    out.instances.resize(items.size());
+    const Frustum view(out.camera.viewProj), light(out.shadowViewProj);
+    auto& casters = scratch.casters;
+    casters.clear();
+    const Mesh* boundsMesh = nullptr;
+    Sphere bounds;
+    // Items from `key` on share order, mesh and image; each list's last group belongs to one key.
+    size_t key = 0, seenKey = SIZE_MAX, castKey = SIZE_MAX;
     for (size_t i = 0; i < items.size(); ++i) {
         const auto& it = items[i];
-        if (i == 0 || items[i - 1].order != it.order || items[i - 1].mesh != it.mesh ||
-            items[i - 1].image != it.image) {
-            const Texture* tex = it.renderer->material.texture.Get();
-            InstanceGroup g;
-            g.first = static_cast<uint32_t>(i);
-            g.mesh = it.mesh;
-            g.image = it.image;
-            g.filter = tex ? tex->filterMode : FilterMode::Bilinear;
-            g.mipmaps = tex && tex->mipmaps;
-            g.shader = it.renderer->GetShader();
-            g.castsShadows = CastsShadows(*it.renderer);
-            out.groups.push_back(g);
+        if (i > 0 && (items[i - 1].order != it.order || items[i - 1].mesh != it.mesh ||
+                      items[i - 1].image != it.image))
+            key = i;
+        if (it.mesh != boundsMesh) {
+            boundsMesh = it.mesh;
+            bounds = BoundsOf(*it.mesh);
         }
-        ++out.groups.back().count;
-        std::memcpy(out.instances[i].model, it.renderer->Object().LocalToWorldMatrix().Data(),
-                    sizeof(float) * 16);
-        out.instances[i].color = it.renderer->material.color;
+        const Matrix4x4 model = it.renderer->Object().LocalToWorldMatrix();
+        const Sphere world = WorldSphere(bounds, model);
+        const bool casts = shadows && CastsShadows(*it.renderer) && light.Touches(world);
+        const bool seen = view.Touches(world);
+        if (!seen && !casts) continue;
+        FrameInstance instance;
+        std::memcpy(instance.model, model.Data(), sizeof(float) * 16);
+        instance.color = it.renderer->material.color;
+        auto addTo = [&](std::vector<InstanceGroup>& groups, std::vector<FrameInstance>& list,
+                         size_t& lastKey) {
+            if (lastKey != key) {
+                lastKey = key;
+                const Texture* tex = it.renderer->material.texture.Get();
+                InstanceGroup g;
+                g.first = static_cast<uint32_t>(list.size());
+                g.mesh = it.mesh;
+                g.image = it.image;
+                g.filter = tex ? tex->filterMode : FilterMode::Bilinear;
+                g.mipmaps = tex && tex->mipmaps;
+                g.shader = it.renderer->GetShader();
+                g.castsShadows = CastsShadows(*it.renderer);
+                groups.push_back(g);
+            }
+            ++groups.back().count;
+            list.push_back(instance);
+        };
+        if (seen) addTo(out.groups, out.instances, seenKey);
+        if (casts) addTo(out.shadowGroups, casters, castKey);
     }
+    const auto base = static_cast<uint32_t>(out.instances.size());
+    for (InstanceGroup& g : out.shadowGroups) g.first += base;
+    out.instances.insert(out.instances.end(), casters.begin(), casters.end());
 }
 
 // An orthographic view along the light around the part of the view nearest the camera, snapped to
@@ -108,11 +192,12 @@ RenderStats FrameList::Count() const {
         for (const InstanceGroup& g : groups) {
             ++s.drawCalls;
             s.instances += static_cast<int>(g.count);
-            if (shadows && g.castsShadows) {
+        }
+        if (shadows)
+            for (const InstanceGroup& g : shadowGroups) {
                 ++s.drawCalls;
                 s.shadowCasters += static_cast<int>(g.count);
             }
-        }
         if (lineCount > 0) ++s.drawCalls;
         if (ribbonsDrawn > 0) ++s.drawCalls;
         if (billboardCount > 0) ++s.drawCalls;
@@ -128,6 +213,7 @@ void BuildFrameList(Engine& engine, int width, int height, FrameList& out) {
     out.height = height;
     out.instances.clear();
     out.groups.clear();
+    out.shadowGroups.clear();
     out.uiBatches.clear();
     out.ribbonsDrawn = 0;
     const DrawQueue& queue = engine.Service<DrawQueue>();
@@ -170,12 +256,11 @@ void BuildFrameList(Engine& engine, int width, int height, FrameList& out) {
     out.fogStart = settings.fogStart;
     out.fogEnd = settings.fogEnd;
 
-    CollectInstances(engine, out);
-    out.shadows =
-        light && light->shadows && settings.shadowMapSize > 0 &&
-        std::any_of(out.groups.begin(), out.groups.end(), [](const auto& g) { return g.castsShadows; });
+    const bool shadows = light && light->shadows && settings.shadowMapSize > 0;
+    if (shadows) out.shadowViewProj = ShadowViewProj(v, out.lightDirection, settings);
+    CollectInstances(engine, out, shadows);
+    out.shadows = !out.shadowGroups.empty();
     if (out.shadows) {
-        out.shadowViewProj = ShadowViewProj(v, out.lightDirection, settings);
         out.shadowMapSize = settings.shadowMapSize;
         out.shadowStrength = settings.shadowStrength;
     }

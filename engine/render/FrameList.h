@@ -39,7 +39,7 @@ struct InstanceGroup {
     FilterMode filter = FilterMode::Bilinear;
     bool mipmaps = false;
     const Shader* shader = nullptr;
-    /// Drawn into the shadow map too (opaque, lit, and every renderer in it casts).
+    /// Every renderer in it casts shadows (opaque and lit).
     bool castsShadows = false;
 };
 
@@ -86,8 +86,10 @@ struct FrameList {
     float fogStart = 0, fogEnd = 0;
 
     std::vector<FrameInstance> instances;
-    /// Opaque groups first, transparent ones after.
+    /// What the camera sees: opaque groups first, transparent ones after.
     std::vector<InstanceGroup> groups;
+    /// What is drawn into the shadow map: the casters that fall into it, seen or not.
+    std::vector<InstanceGroup> shadowGroups;
 
     /// Billboards, ribbons, debug lines and UI quads; valid until the queue is cleared.
     const DrawQueue* queue = nullptr;

@@ -649,11 +649,10 @@ struct GlRenderer::Impl {
         glPolygonOffset(1.5f, 3.0f);
         glUseProgram(shadow.id);
         glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
-        for (const InstanceGroup& g : f.groups)
-            if (g.castsShadows) {
-                DrawGroup(g, stats);
-                stats.shadowCasters += static_cast<int>(g.count);
-            }
+        for (const InstanceGroup& g : f.shadowGroups) {
+            DrawGroup(g, stats);
+            stats.shadowCasters += static_cast<int>(g.count);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
         glBindVertexArray(0);

@@ -25,9 +25,9 @@ struct Mesh {
     /// Unit cube centred on the origin.
     static std::shared_ptr<Mesh> Box();
     /// Sphere of radius 0.5.
-    static std::shared_ptr<Mesh> Sphere(int segments = 18, int rings = 12);
+    static std::shared_ptr<Mesh> Sphere(int segments = 14, int rings = 8);
     /// Capsule of height 2 and radius 0.5 along Y.
-    static std::shared_ptr<Mesh> Capsule(int segments = 16, int ringsPerCap = 5);
+    static std::shared_ptr<Mesh> Capsule(int segments = 12, int ringsPerCap = 3);
     /// Cylinder of height 2 and radius 0.5 along Y, capped.
     static std::shared_ptr<Mesh> Cylinder(int segments = 20);
     /// 10 × 10 plane in XZ facing +Y.

@@ -85,6 +85,42 @@ TEST_F(FrameListTest, GroupsSharedMeshesAndTexturesOpaqueFirstWithShadowCastersC
     EXPECT_EQ(s.drawCalls, 6 + 3 + 1) << "groups, shadow passes of the casting groups, the sky";
 }
 
+TEST_F(FrameListTest, DrawsWhatTheCameraSeesAndCastsWhatReachesTheShadowMap) {
+    AddCamera();                             // at z = -10, looking along +z
+    t.Create("Sun")->AddComponent<Light>();  // shining along +z too
+    t.engine().Service<RenderSettings>().shadowDistance = 48;
+    struct Case {
+        Vector3 at;
+        bool seen, casts;
+    } cases[] = {
+        {{0, 0, 5}, true, true},       // ahead
+        {{0, 0, -20}, false, true},    // behind the camera, between it and the light
+        {{0, 0, -200}, false, false},  // behind the light's reach
+        {{200, 0, 14}, false, false},  // far to the side
+        {{0, 0, 400}, true, false},    // seen, beyond the shadowed distance
+    };
+    for (const Case& c : cases) Add("Box")->Object().SetLocalPosition(c.at);
+
+    t.Step();
+    const FrameList& f = renderer->LastFrame();
+    auto holds = [&](const std::vector<InstanceGroup>& groups, Vector3 at) {
+        for (const InstanceGroup& g : groups)
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                const float* m = f.instances[i].model;
+                if (Vector3{m[12], m[13], m[14]} == at) return true;
+            }
+        return false;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(holds(f.groups, c.at), c.seen) << c.at.x << "," << c.at.z;
+        EXPECT_EQ(holds(f.shadowGroups, c.at), c.casts) << c.at.x << "," << c.at.z;
+    }
+    const RenderStats& s = renderer->Stats();
+    EXPECT_EQ(s.instances, 2);
+    EXPECT_EQ(s.shadowCasters, 2);
+    EXPECT_EQ(s.drawCalls, 2) << "one group each for the view and the shadow map";
+}
+
 TEST_F(FrameListTest, NoShadowsWithoutALightThatCastsThem) {
     AddCamera();
     Add("Box");
