@@ -58,7 +58,8 @@ Gv::Image DrawHud(int notchTop, int notchBottom, const char* pngName) {
     manager->MainMenuCanvas()->Hide();
     manager->GameplayCanvas()->Show();
     run.t().RunFor(2, 0.1f);
-    EXPECT_FALSE(run.t().log().Contains(Gv::LogLevel::Error, "UIButton on")) << "a button's call did not bind";
+    EXPECT_FALSE(run.t().log().Contains(Gv::LogLevel::Error, "UIButton on"))
+        << "a button's call did not bind";
 
     Gv::Image image(W, H);
     renderer.SetRenderTarget(screen.get());
