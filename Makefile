@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps play test tsan tidy bench build-release build-asan fuzz install clean
+.PHONY: deps play test tsan tidy bench balance build-release build-asan fuzz install clean
 
 deps:
 	@scripts/install-deps
@@ -39,6 +39,10 @@ crash-test: deps
 
 bench: build-release
 	@set -e; for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# Every level played by both bots with seeds 1..SEEDS; tables kept in build/balance/.
+balance: build-release
+	@scripts/balance $${SEEDS:-20}
 
 fuzz: deps
 	cmake --preset fuzz

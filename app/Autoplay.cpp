@@ -56,6 +56,7 @@ AutoplayBot::AutoplayBot(Engine& e, AutoplaySettings s, std::ostream& o) : engin
     GameManager::OnLevelFailed.Subscribe<&AutoplayBot::OnFailed>(this);
     GameManager::OnLevelStarted.Subscribe<&AutoplayBot::OnStarted>(this);
     Enemy::OnDie.Subscribe<&AutoplayBot::OnEnemyDied>(this);
+    Enemy::OnHit.Subscribe<&AutoplayBot::OnEnemyHit>(this);
 }
 
 AutoplayBot::~AutoplayBot() {
@@ -64,6 +65,7 @@ AutoplayBot::~AutoplayBot() {
     GameManager::OnLevelFailed.Unsubscribe<&AutoplayBot::OnFailed>(this);
     GameManager::OnLevelStarted.Unsubscribe<&AutoplayBot::OnStarted>(this);
     Enemy::OnDie.Unsubscribe<&AutoplayBot::OnEnemyDied>(this);
+    Enemy::OnHit.Unsubscribe<&AutoplayBot::OnEnemyHit>(this);
 }
 
 void AutoplayBot::RecordFrameTime(double seconds) {
@@ -129,6 +131,7 @@ void AutoplayBot::Run(Engine&) {
         }
         case Stage::Playing:
             ++frames;
+            gameSeconds += engine.GetTime().deltaTime;
             if (!settings.holdFire) Play();
             return;
         case Stage::Ended:
@@ -150,6 +153,12 @@ void AutoplayBot::StartLevel() {
     stage = Stage::Playing;
     stageFrames = 0;
     kills = 0;
+    hits = {};
+    gameSeconds = 0;
+    followed = nullptr;
+    reactionLeft = 0;
+    wobble = {};
+    botRandom.Seed(settings.seed, 1000 + static_cast<uint64_t>(levelsPlayed));
     frames = 0;
     frameSeconds = worstFrame = 0;
     result = 0;
@@ -161,6 +170,24 @@ void AutoplayBot::StartLevel() {
         startAmounts[i] = a.GetAmountByWeapon(WeaponTable[i].name);
 }
 
+namespace {
+// A person's limits, for the person bot. Drag speed is in screen heights per second, so it scales
+// with the window; the wobble starts as a share of the screen height and halves every HalfLife s.
+constexpr float ReactionSeconds = 0.25f;
+constexpr float FingerSpeed = 0.9f;
+constexpr float WobbleStart = 0.05f;
+constexpr float WobbleHalfLife = 0.18f;
+constexpr float PackRadius = 4;
+constexpr float NearBase = 14;  // a runner this close to the base calls for the sniper rifle
+constexpr float FarBrute = 30;  // a brute this far out is worth a sniper shot
+
+struct Sighted {
+    SceneObject* object = nullptr;
+    Vector2 screen;
+    float sqrAimDistance = 1e30f;
+};
+}  // namespace
+
 void AutoplayBot::Play() {
     GameManager* gm = FindGameManager(engine);
     Level* level = gm ? gm->GetLevel() : nullptr;
@@ -170,49 +197,68 @@ void AutoplayBot::Play() {
     if (!weapons || !camera) return;
     Quillfern::Gravelin::Weapon* active = weapons->ActiveWeapon();
     if (!active || clickFrames >= 0) return;
+    const bool person = settings.bot == BotKind::Person;
+    const Screen& s = engine.GetScreen();
+    const float dt = engine.GetTime().unscaledDeltaTime;
 
     const Vector3 c = camera->Object().Position();
     const Vector3 aimWorld =
         c + camera->Object().Forward() * Quillfern::Gravelin::Weapon::AimPointDistance + active->AimOffset();
-    const Vector3 aim = camera->WorldToScreenPoint(aimWorld);
+    const Vector3 aim3 = camera->WorldToScreenPoint(aimWorld);
+    const Vector2 aim{aim3.x, aim3.y};
 
-    // The living enemy nearest the aim point on screen.
-    bool found = false;
-    Vector2 target;
-    Vector3 targetWorld;
-    float best = 1e30f;
+    // The living enemy nearest the aim point on screen; the person bot sees only what the camera
+    // shows and keeps to the enemy it follows while that one stays in view.
+    Sighted nearest, kept;
     for (SceneObject* root : engine.ActiveScene().RootObjects()) {
         auto* e = root->GetComponent<Enemy>();
         if (!e || e->IsDie() || !root->ActiveInHierarchy()) continue;
         Vector3 p = camera->WorldToScreenPoint(root->Position() + Vector3{0, 1.2f, 0});
         if (p.z <= 0) continue;
-        float d = (Vector2{p.x, p.y} - Vector2{aim.x, aim.y}).SqrMagnitude();
-        if (d < best) {
-            best = d;
-            target = {p.x, p.y};
-            targetWorld = root->Position();
-            found = true;
-        }
+        if (person && (p.x < 0 || p.y < 0 || p.x > s.width || p.y > s.height)) continue;
+        Sighted here{root, {p.x, p.y}, (Vector2{p.x, p.y} - aim).SqrMagnitude()};
+        if (here.sqrAimDistance < nearest.sqrAimDistance) nearest = here;
+        if (root == followed) kept = here;
     }
-    int targetPack = 0;  // living enemies within 4 units of the target, itself included
-    for (SceneObject* root : engine.ActiveScene().RootObjects()) {
-        auto* e = root->GetComponent<Enemy>();
-        if (e && !e->IsDie() && root->ActiveInHierarchy() &&
-            Vector3::Distance(root->Position(), targetWorld) < 4)
-            ++targetPack;
-    }
-    const bool targetNear = Vector3::Distance(targetWorld, rig->Object().Position()) < 25;
-    if (!found) {
+    const Sighted target = person && kept.object ? kept : nearest;
+    if (!target.object) {
+        followed = nullptr;
         Release();
         return;
     }
-    // The bazooka for a pack, the sniper rifle for a lone enemy close to the base, the rifle
-    // otherwise (and whatever still has ammunition when the choice has none).
+    if (target.object != followed) {  // a new enemy: react after a while, and aim off at first
+        followed = target.object;
+        if (person) {
+            reactionLeft = ReactionSeconds;
+            float angle = botRandom.Range(0.0f, 6.2831853f);
+            float size = WobbleStart * static_cast<float>(s.height) * botRandom.Range(0.5f, 1.0f);
+            wobble = Vector2{std::cos(angle), std::sin(angle)} * size;
+        }
+    }
+    if (reactionLeft > 0) {
+        reactionLeft -= dt;
+        return;
+    }
+    wobble = wobble * std::exp2(-dt / WobbleHalfLife);
+
+    const Vector3 targetWorld = target.object->Position();
+    int targetPack = 0;  // living enemies within PackRadius of the target, itself included
+    for (SceneObject* root : engine.ActiveScene().RootObjects()) {
+        auto* e = root->GetComponent<Enemy>();
+        if (e && !e->IsDie() && root->ActiveInHierarchy() &&
+            Vector3::Distance(root->Position(), targetWorld) < PackRadius)
+            ++targetPack;
+    }
+    const float distance = Vector3::Distance(targetWorld, rig->Object().Position());
+    const auto* enemy = target.object->GetComponent<Enemy>();
+    const bool brute = enemy->maxHealth > 150;
+    // The bazooka for a pack; the sniper rifle for a far brute or a runner near the base; the rifle
+    // otherwise, and whatever still has ammunition when the choice has none.
     const auto& arsenal = *level->CurrentArsenal();
     WeaponName wanted = WeaponName::Ak47;
     if (targetPack >= 3 && arsenal.BazookaAmount() > 0)
         wanted = WeaponName::Bazooka;
-    else if (targetNear && arsenal.M40Amount() > 0)
+    else if (arsenal.M40Amount() > 0 && ((brute && distance > FarBrute) || (!brute && distance < NearBase)))
         wanted = WeaponName::M40;
     if (arsenal.GetAmountByWeapon(wanted) <= 0)
         for (const WeaponRow& row : WeaponTable)
@@ -232,7 +278,6 @@ void AutoplayBot::Play() {
         if (!row || !Click(std::string(row->card).c_str())) weapons->SetActiveWeapon(wanted);
         return;
     }
-    const Screen& s = engine.GetScreen();
     if (!pressed) {
         PressAt({s.width * 0.5f, s.height * 0.35f});
         stageFrames = 0;
@@ -243,13 +288,15 @@ void AutoplayBot::Play() {
         dragging = true;
         return;
     }
-    Vector2 error = target - Vector2{aim.x, aim.y};
+    Vector2 error = target.screen + wobble - aim;
     Vector2 step = error * AimGain;
+    const float maxStep = person ? FingerSpeed * static_cast<float>(s.height) * dt : MaxStep;
     float len = step.Magnitude();
-    if (len > MaxStep) step = step * (MaxStep / len);
+    if (len > maxStep) step = step * (maxStep / len);
     MoveTo(pointer + step);
     // The single-shot weapons fire when the drag ends: let go once on target.
-    if (!automatic && error.Magnitude() < 10 && stageFrames > 8) Release();
+    const float onTarget = person ? 0.01f * static_cast<float>(s.height) : 10.0f;
+    if (!automatic && error.Magnitude() < onTarget && stageFrames > 8) Release();
 }
 
 void AutoplayBot::EndLevel(bool won) {
@@ -263,20 +310,23 @@ void AutoplayBot::EndLevel(bool won) {
         for (size_t i = 0; i < std::size(WeaponTable); ++i)
             shots[i] = startAmounts[i] - a.GetAmountByWeapon(WeaponTable[i].name);
     }
-    std::string spent;
+    std::string spent, struck;
     for (size_t i = 0; i < std::size(WeaponTable); ++i) {
         std::string name(WeaponTable[i].text);
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return std::tolower(c); });
         spent += " " + name + " " + std::to_string(shots[i]);
+        struck += " " + name + " " + std::to_string(hits[i]);
     }
-    char line[320];
+    char line[480];
     double mean = frames ? frameSeconds / static_cast<double>(frames) * 1000.0 : 0.0;
-    std::snprintf(
-        line, sizeof line,
-        "level %d: %s | shots%s | kills %d | base damage %.0f | frames %lld | frame ms mean %.3f worst %.3f",
-        App::CurrentLevelIndex() + 1, won ? "won" : "lost", spent.c_str(), kills,
-        level ? level->BaseDamage() : 0.0f, static_cast<long long>(frames), mean, worstFrame * 1000.0);
+    std::snprintf(line, sizeof line,
+                  "level %d: %s | shots%s | kills %d | base damage %.0f | hits%s | seconds %.1f | frames "
+                  "%lld | frame ms "
+                  "mean %.3f worst %.3f",
+                  App::CurrentLevelIndex() + 1, won ? "won" : "lost", spent.c_str(), kills,
+                  level ? level->BaseDamage() : 0.0f, struck.c_str(), gameSeconds,
+                  static_cast<long long>(frames), mean, worstFrame * 1000.0);
     out << line << std::endl;
     ++levelsPlayed;
     stage = Stage::Ended;
@@ -293,7 +343,21 @@ void AutoplayBot::OnFailed(Sender, const EventArgs&) {
     EndLevel(false);
 }
 void AutoplayBot::OnEnemyDied(Sender, const EventArgs&) {
-    if (stage == Stage::Playing) ++kills;
+    if (stage != Stage::Playing) return;
+    ++kills;
+    CountHit();
+}
+void AutoplayBot::OnEnemyHit(Sender, const EventArgs&) {
+    if (stage == Stage::Playing) CountHit();
+}
+// A hit counts for the weapon in hand (a blast's every enemy, a barrel's for what set it off).
+void AutoplayBot::CountHit() {
+    GameManager* gm = FindGameManager(engine);
+    Level* level = gm ? gm->GetLevel() : nullptr;
+    auto* rig = level ? level->GetPlayerManager() : nullptr;
+    auto* weapons = rig ? rig->GetWeaponManager() : nullptr;
+    const WeaponRow* row = weapons ? weapons->RowOf(weapons->ActiveWeapon()) : nullptr;
+    if (row) ++hits[static_cast<size_t>(row - WeaponTable)];
 }
 
 }  // namespace Gv::App

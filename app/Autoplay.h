@@ -2,6 +2,9 @@
 // The autoplay bot: plays levels through pointer events only — presses the menu's buttons, drags to
 // bring an enemy under the aim point, lets go to fire the single-shot weapons — and prints one line
 // per level. Runs as a System in the Input phase, before the pointer system reads the queue.
+// The person bot plays within a person's limits: it reacts to a new enemy after a delay, drags no
+// faster than a finger on a phone, aims with a wobble that settles, and shoots only at what the
+// gameplay camera shows. The perfect bot sees every enemy and aims at once.
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -11,15 +14,19 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "game/combat/WeaponManager.h"
 
 namespace Gv::App {
+
+enum class BotKind { Person, Perfect };
 
 struct AutoplaySettings {
     int levels = 1;
     uint64_t seed = 1;
     /// Do nothing once a level has started (the level is then lost).
     bool holdFire = false;
+    BotKind bot = BotKind::Person;
 };
 
 class AutoplayBot : public System {
@@ -47,6 +54,8 @@ private:
     void OnCompleted(Sender, const EventArgs&);
     void OnFailed(Sender, const EventArgs&);
     void OnEnemyDied(Sender, const EventArgs&);
+    void OnEnemyHit(Sender, const EventArgs&);
+    void CountHit();
 
     Engine& engine;
     AutoplaySettings settings;
@@ -61,9 +70,16 @@ private:
     Vector2 pointer;
     Vector2 pressPoint;
     int kills = 0;
+    double gameSeconds = 0;
+    // The person bot's aim: the enemy it follows, the frames left before it reacts, and its wobble.
+    const SceneObject* followed = nullptr;
+    float reactionLeft = 0;
+    Vector2 wobble;
+    Random botRandom;
     // Per row of the weapon table.
     std::array<int, std::size(Quillfern::Gravelin::WeaponTable)> shots{};
     std::array<int, std::size(Quillfern::Gravelin::WeaponTable)> startAmounts{};
+    std::array<int, std::size(Quillfern::Gravelin::WeaponTable)> hits{};
     int64_t frames = 0;
     double frameSeconds = 0, worstFrame = 0;
     int result = 0;  // 1 won, -1 lost

@@ -75,14 +75,33 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
            "Window (or screenshot) size in pixels, e.g. 900x600 (default: fitted to the desktop; "
            "screenshots 540x960)")
         ->type_name("WxH");
-    cli.add_option("--dump-layout", o.layoutFile,
-                   "With --screenshot: write where the buttons, cards, base bar and aim lie on the last "
-                   "frame (JSON, screen pixels from the bottom left) to this file");
+    cli.add_option(
+        "--dump-layout", o.layoutFile,
+        "Write where the buttons, cards, base bar and aim lie (JSON, screen pixels from the "
+        "bottom left) to this file: on the last frame of --screenshot, twice a second in the window");
     cli.add_option("--data-dir", o.dataDir,
                    "Folder for saves and preferences (default $XDG_DATA_HOME/gravelin)");
     cli.add_flag("--mute-device", o.muteDevice, "Open no sound device");
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play (prints one line per level)");
-    AddWholeNumber(cli, "--levels", o.levels, 1, most, "With --autoplay: how many levels the bot plays");
+    CLI::Option* levelsOption = AddWholeNumber(
+        cli, "--levels", o.levels, 1, most,
+        "With --autoplay: how many levels the bot plays; with --balance: the first N levels (default all)");
+    AddWholeNumber(cli, "--level", o.startLevel, 1, most,
+                   "With --autoplay: the level (from 1) to start on instead of the saved one");
+    cli.add_option_function<std::string>(
+           "--bot",
+           [&o](const std::string& text) {
+               if (text != "person" && text != "perfect")
+                   throw CLI::ValidationError("--bot", "must be person or perfect, not \"" + text + "\"");
+               o.perfectBot = text == "perfect";
+           },
+           "With --autoplay or --balance: person (default) plays with a person's reaction, finger speed "
+           "and view; perfect sees every enemy and aims at once")
+        ->type_name("person|perfect");
+    cli.add_flag("--balance", o.balance,
+                 "With --headless: play every level with seeds 1..N (--seeds) and print the balance table");
+    AddWholeNumber(cli, "--seeds", o.seeds, 1, 10000,
+                   "With --balance: how many seeds per level (default 20)");
     cli.add_flag("--hold-fire", o.holdFire, "With --autoplay: the bot does nothing, so the level is lost");
     cli.add_flag("--stats", o.stats,
                  "Show frame figures in the window's corner (F3 toggles them) and print them at exit: fps, "
@@ -90,18 +109,28 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
     uint64_t seed = 0;
     CLI::Option* seedOption = AddWholeNumber<uint64_t>(
         cli, "--seed", seed, 0, std::numeric_limits<uint64_t>::max(), "Seed of the random numbers");
+    std::string levelsFolder;
+    CLI::Option* checkLevelsOption =
+        cli.add_option("--check-levels", levelsFolder,
+                       "Check every level of the catalogue (or the level templates in DIR) and exit: one "
+                       "line per finding, exit code 1 if any")
+            ->expected(0, 1)
+            ->type_name("[DIR]");
     auto checkScreenshot = [&] {
         if (!o.screenshot.empty() && o.frames < 1)
             throw CLI::ValidationError("--screenshot", "needs --frames N");
         if (!o.screenshot.empty() && o.headless)
             throw CLI::ValidationError("--screenshot", "cannot be used with --headless");
-        if (!o.layoutFile.empty() && o.screenshot.empty())
-            throw CLI::ValidationError("--dump-layout", "needs --screenshot FILE");
+        if (!o.layoutFile.empty() && o.headless)
+            throw CLI::ValidationError("--dump-layout", "cannot be used with --headless");
+        if (o.balance && !o.headless) throw CLI::ValidationError("--balance", "needs --headless");
     };
     try {
         cli.parse(argc, argv);
         checkScreenshot();
         if (seedOption->count()) o.seed = seed;
+        if (o.balance && levelsOption->count()) o.balanceLevels = o.levels;
+        if (checkLevelsOption->count()) o.checkLevels = levelsFolder;
     } catch (const CLI::CallForHelp&) {
         out << cli.help();
         return 0;

@@ -17,14 +17,23 @@ struct Options {
     bool autoplay = false;
     int levels = 1;
     bool holdFire = false;
+    /// With --autoplay: the level (from 1) the bot starts on; 0 keeps the saved one.
+    int startLevel = 0;
+    bool perfectBot = false;  // --bot perfect: the all-seeing bot instead of the person bot
+    /// --balance: play every level with seeds 1..seeds and print the balance table.
+    bool balance = false;
+    int seeds = 20;
+    int balanceLevels = 0;  // with --balance, the first N levels (--levels); 0 plays them all
     std::optional<uint64_t> seed;
     /// Window (or offscreen) size in pixels; 0 × 0 fits the window to the desktop, and a screenshot
     /// is 540 × 960 then.
     int width = 0;
     int height = 0;
-    /// With --screenshot: a JSON file for where the buttons, cards, base bar and aim lie.
+    /// A JSON file for where the buttons, cards, base bar and aim lie (LayoutDump.h).
     std::string layoutFile;
     bool stats = false;  // frame-time figures in the window and at exit
+    /// --check-levels [DIR]: check the catalogue's levels (empty) or the level templates in DIR.
+    std::optional<std::string> checkLevels;
 };
 
 /// Parses argv into `options`. Returns an exit code when the program should stop now: 0 after

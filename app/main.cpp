@@ -1,6 +1,7 @@
 // Gravelin's entry point: a window (or headless, or an offscreen screenshot), the engine and its loop.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "Autoplay.h"
+#include "Balance.h"
 #include "CommandLine.h"
 #include "DataFolderLock.h"
 #include "LayoutDump.h"
@@ -29,6 +31,8 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "game/GameTypes.h"
+#include "game/flow/App.h"
+#include "game/flow/LevelChecker.h"
 #include "sdk/tools/Host.h"
 
 namespace {
@@ -71,7 +75,10 @@ bool LoadBootScene(Gv::Engine& engine) {
 std::unique_ptr<Gv::App::AutoplayBot> MakeBot(Gv::Engine& engine, const Gv::App::Options& o) {
     if (!o.autoplay) return nullptr;
     return std::make_unique<Gv::App::AutoplayBot>(
-        engine, Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire}, std::cout);
+        engine,
+        Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire,
+                                  o.perfectBot ? Gv::App::BotKind::Perfect : Gv::App::BotKind::Person},
+        std::cout);
 }
 
 int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
@@ -109,6 +116,23 @@ std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
     return window;
 }
 
+// Written whole to a side file and renamed, so a reader never sees half of it.
+bool WriteLayoutFile(Gv::Engine& engine, const std::string& file) {
+    std::string temporary = file + ".tmp";
+    {
+        std::ofstream out(temporary);
+        Gv::App::WriteLayout(engine, out);
+        if (!out) {
+            engine.GetLog().Error("cannot write the layout to " + temporary);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) engine.GetLog().Error("cannot write the layout to " + file + ": " + ec.message());
+    return !ec;
+}
+
 bool WriteScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
     Gv::Image image;
     window.ReadScreen(image);
@@ -118,15 +142,7 @@ bool WriteScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Opti
         return false;
     }
     engine.GetLog().Info("screenshot written to " + o.screenshot);
-    if (!o.layoutFile.empty()) {
-        std::ofstream out(o.layoutFile);
-        Gv::App::WriteLayout(engine, out);
-        if (!out) {
-            engine.GetLog().Error("cannot write the layout to " + o.layoutFile);
-            return false;
-        }
-    }
-    return true;
+    return o.layoutFile.empty() || WriteLayoutFile(engine, o.layoutFile);
 }
 
 // Offscreen, in fixed steps: the same frame N every run.
@@ -150,9 +166,9 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
     Gv::App::PauseOverlay overlay(engine);
     Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
     using Clock = std::chrono::steady_clock;
-    constexpr auto PausedFrame = std::chrono::milliseconds(250);
+    constexpr auto PausedFrame = std::chrono::milliseconds(333);  // three frames a second
     auto last = Clock::now();
-    auto pausedSince = last;
+    auto pausedSince = last, layoutWritten = last;
     int64_t frames = 0, pausedFrames = 0;
     bool wasPaused = false;
     // Frame figures: start to next start, and the work in it (up to the swap); paused frames are
@@ -193,6 +209,10 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
         float dt = paused ? 0.0f : std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
         engine.Frame(dt);
+        if (!o.layoutFile.empty() && now - layoutWritten >= std::chrono::milliseconds(500)) {
+            WriteLayoutFile(engine, o.layoutFile);
+            layoutWritten = now;
+        }
         window.Swap();
         if (!paused) {
             frameStart = started;
@@ -238,6 +258,9 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     Quillfern::Gravelin::RegisterGameTypes();
+    if (options.checkLevels)
+        return Quillfern::Gravelin::CheckLevels(Gv::DefaultAssetRoot(), *options.checkLevels, std::cout) ? 1
+                                                                                                         : 0;
     // The window (and its GL context) opens first and closes last, after the renderer is gone.
     std::unique_ptr<Gv::Window> window;
     if (!options.headless && !(window = OpenWindow(options))) return 1;
@@ -246,11 +269,25 @@ int main(int argc, char** argv) {
     if (!engine.GetLog().OpenFile(logPath))
         std::cerr << "gravelin: cannot write the log file " << logPath << "\n";
     if (options.seed) engine.GetRandom().Seed(*options.seed);
-    engine.AddService(std::make_unique<Gv::Resources>(Gv::DefaultAssetRoot(), engine.GetLog()));
+    std::string assets = Gv::DefaultAssetRoot();
+    engine.GetLog().Info("assets from " + assets);
+    engine.AddService(std::make_unique<Gv::Resources>(assets, engine.GetLog()));
     engine.AddService(std::make_unique<Gv::App::Options>(options));
     engine.Service<Gv::DeviceSettings>().dataDir = dataDir.string();
     Quillfern::Tools::Host::Bind(&engine);
     engine.EmplaceService<Gv::FrameStats>().overlayVisible = options.stats;
+    if (options.balance) {
+        int levels = Quillfern::Gravelin::App::Levels().Count();
+        if (options.balanceLevels > 0) levels = std::min(levels, options.balanceLevels);
+        Quillfern::Tools::Host::Bind(nullptr);
+        auto bot = options.perfectBot ? Gv::App::BotKind::Perfect : Gv::App::BotKind::Person;
+        std::error_code ec;
+        std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        if (ec) program = argv[0];
+        return Gv::App::RunBalance(program, levels, options.seeds, bot, std::cout, std::cerr) ? 0 : 1;
+    }
+    if (options.autoplay && options.startLevel > 0)
+        Quillfern::Gravelin::App::SetCurrentLevelIndex(options.startLevel - 1);
 
     int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, *window, options);
     if (options.stats) {

@@ -43,6 +43,7 @@ void RegisterButtonHandlers() {
         "ClickContinueButtonHandler");
     UIButton::RegisterHandler<&UILevelFailedView::ClickRestartButtonHandler>("ClickRestartButtonHandler");
     UIButton::RegisterHandler<&UISettingsView::ClickSoundButtonHandler>("ClickSoundButtonHandler");
+    UIButton::RegisterHandler<&UISettingsView::ClickMusicButtonHandler>("ClickMusicButtonHandler");
     UIButton::RegisterHandler<&UISettingsView::ClickLanguageButtonHandler>("ClickLanguageButtonHandler");
     UIButton::RegisterHandler<&UISettingsView::ClickTermsOfUseButtonHandler>("ClickTermsOfUseButtonHandler");
     UIButton::RegisterHandler<&UISettingsView::ClickPrivacyPolicyButtonHandler>(

@@ -77,6 +77,26 @@ void SceneObject::DeactivateComponents() {
     }
 }
 
+void SceneObject::DestroyComponentImmediate(Component* component) {
+    auto owned = [&] {
+        return std::find_if(components.begin(), components.end(),
+                            [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
+    };
+    if (!component || owned() == components.end()) return;
+    Engine* engine = GetEngine();
+    if (engine && component->routineCount > 0) engine->Routines().StopAll(component);
+    if (component->active) {
+        component->active = false;
+        engine->UnregisterActive(component);
+        component->OnDeactivate();
+    }
+    if (component->created) {
+        component->created = false;
+        component->OnDestroy();
+    }
+    if (auto it = owned(); it != components.end()) components.erase(it);  // the hooks may have moved it
+}
+
 Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object = this;
@@ -140,6 +160,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     } else if (scene) {
         scene->AddRoot(this);
     }
+    worldDirty = false;  // marks the whole subtree: its ancestors changed
+    MarkWorldDirty();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -147,6 +169,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
         ++transformVersion;
+        MarkWorldDirty();
     }
     RefreshActivity();
 }
@@ -182,22 +205,49 @@ bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
     return false;
 }
 
+void SceneObject::MarkWorldDirty() {
+    if (worldDirty) return;
+    worldDirty = true;
+    for (SceneObject* c : children) c->MarkWorldDirty();
+}
+
+void SceneObject::UpdateWorld() const {
+    if (!worldDirty) return;
+    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
+    if (parent) {
+        parent->UpdateWorld();
+        worldMatrix = parent->worldMatrix * local;
+        worldRotation = parent->worldRotation * localRotation;
+        worldScale = Vector3::Scale(parent->worldScale, localScale);
+    } else {
+        worldMatrix = local;
+        worldRotation = localRotation;
+        worldScale = localScale;
+    }
+    worldDirty = false;
+}
+
 Vector3 SceneObject::Position() const {
-    return parent ? parent->LocalToWorldMatrix().MultiplyPoint(localPosition) : localPosition;
+    if (!parent) return localPosition;
+    parent->UpdateWorld();
+    return parent->worldMatrix.MultiplyPoint(localPosition);
 }
 
 void SceneObject::SetPosition(Vector3 p) {
     localPosition = parent ? parent->WorldToLocalMatrix().MultiplyPoint(p) : p;
     ++transformVersion;
+    MarkWorldDirty();
 }
 
 Quaternion SceneObject::Rotation() const {
-    return parent ? parent->Rotation() * localRotation : localRotation;
+    UpdateWorld();
+    return worldRotation;
 }
 
 void SceneObject::SetRotation(Quaternion q) {
     localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
     ++transformVersion;
+    MarkWorldDirty();
 }
 
 void SceneObject::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -206,12 +256,13 @@ void SceneObject::SetPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 Vector3 SceneObject::LossyScale() const {
-    return parent ? Vector3::Scale(parent->LossyScale(), localScale) : localScale;
+    UpdateWorld();
+    return worldScale;
 }
 
 Matrix4x4 SceneObject::LocalToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition, localRotation, localScale);
-    return parent ? parent->LocalToWorldMatrix() * local : local;
+    UpdateWorld();
+    return worldMatrix;
 }
 
 void SceneObject::LookAt(Vector3 worldPoint, Vector3 up) {

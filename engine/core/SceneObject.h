@@ -63,16 +63,19 @@ public:
     void SetLocalPosition(Vector3 p) {
         localPosition = p;
         ++transformVersion;
+        MarkWorldDirty();
     }
     Quaternion LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quaternion q) {
         localRotation = q;
         ++transformVersion;
+        MarkWorldDirty();
     }
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 s) {
         localScale = s;
         ++transformVersion;
+        MarkWorldDirty();
     }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -113,6 +116,9 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    /// Removes and destroys one of this object's components now (editor-style commands): its
+    /// deactivation and destruction hooks run first. Does nothing for another object's component.
+    void DestroyComponentImmediate(Component* component);
 
     template <typename T>
     T* GetComponent() const {
@@ -204,6 +210,14 @@ private:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     inline static uint64_t transformVersion = 0;
+    // The world pose, worked out when first read after a change of this object or an ancestor; a
+    // dirty object's descendants are all dirty too.
+    mutable Matrix4x4 worldMatrix;
+    mutable Quaternion worldRotation;
+    mutable Vector3 worldScale;
+    mutable bool worldDirty = true;
+    void MarkWorldDirty();
+    void UpdateWorld() const;
 };
 
 template <typename T>

@@ -253,6 +253,22 @@ bool NavMesh::NearestPoint(Vector3 point, Vector3 halfExtents, Vector3& onMesh) 
     return true;
 }
 
+bool NavMesh::HasPath(Vector3 from, Vector3 to, Vector3 halfExtents) const {
+    if (!navQuery) return false;
+    dtQueryFilter filter;
+    dtPolyRef start = 0, end = 0;
+    float a[3], b[3];
+    if (dtStatusFailed(navQuery->findNearestPoly(Ptr(from), Ptr(halfExtents), &filter, &start, a)) || !start)
+        return false;
+    if (dtStatusFailed(navQuery->findNearestPoly(Ptr(to), Ptr(halfExtents), &filter, &end, b)) || !end)
+        return false;
+    constexpr int MaxPolys = 512;
+    dtPolyRef path[MaxPolys];
+    int count = 0;
+    dtStatus status = navQuery->findPath(start, end, a, b, &filter, path, &count, MaxPolys);
+    return dtStatusSucceed(status) && !(status & DT_PARTIAL_RESULT) && count > 0 && path[count - 1] == end;
+}
+
 bool NavMesh::Enter(NavMeshAgent& a) {
     Vector3 pos = a.Object().Position();
     a.lastWritten = pos;

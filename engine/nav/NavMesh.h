@@ -67,6 +67,10 @@ public:
     /// when omitted). False when there is no mesh or nothing within reach.
     bool NearestPoint(Vector3 point, Vector3& onMesh) const;
     bool NearestPoint(Vector3 point, Vector3 halfExtents, Vector3& onMesh) const;
+    /// A walk on the mesh leads from the mesh point nearest `from` to the one nearest `to` (each
+    /// searched within `halfExtents`). False when there is no mesh, either end is off it, or the
+    /// path stops short (the two lie on unconnected parts of the mesh).
+    bool HasPath(Vector3 from, Vector3 to, Vector3 halfExtents) const;
 
     const NavMeshStats& Stats() const { return stats; }
     /// The Detour mesh (null while none is built), for measuring the library alone in benchmarks; not

@@ -477,8 +477,10 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
     // The body stays in Bullet's world (no new broadphase proxy); its pairs are found again below.
     if (b.isKinematic) {
         rb->setMassProps(0, btVector3(0, 0, 0));
-        rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
-                              ~btCollisionObject::CF_STATIC_OBJECT);
+        // (Bullet marks a body of mass 0 static; ours is kinematic, and to Bullet only when not parked.)
+        rb->setCollisionFlags(
+            (rb->getCollisionFlags() | (b.parked ? 0 : btCollisionObject::CF_KINEMATIC_OBJECT)) &
+            ~btCollisionObject::CF_STATIC_OBJECT);
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
         rb->setInterpolationWorldTransform(rb->getWorldTransform());
@@ -514,6 +516,9 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
     }
     // Back in the world where its object stands now.
     b.parked = false;
+    if (b.isKinematic)
+        rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                              ~btCollisionObject::CF_STATIC_OBJECT);
     SceneObject& o = b.Object();
     Vector3 p = o.Position();
     Quaternion q = o.Rotation();
@@ -592,6 +597,9 @@ void PhysicsWorld::Impl::Park(btCollisionObject& o) {
         rb->setAngularVelocity(btVector3(0, 0, 0));
         rb->clearForces();
     }
+    // Not simulated, and not kinematic to Bullet either, which would work out a kinematic body's
+    // velocity every step; the flag comes back with the body.
+    o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     o.forceActivationState(DISABLE_SIMULATION);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collider.h"
 
 void Ragdoll::EnableRagdoll(Gv::Vector3 velocity) {
     for (const auto& b : rigidbodies)
@@ -42,6 +43,17 @@ void Ragdoll::UpdateProjection() {
                 joint->enableProjection = true;
                 joint->Refresh();
             }
+}
+
+void Ragdoll::DeleteRigidbodies() {
+    for (const auto& handle : rigidbodies) {
+        Gv::Rigidbody* body = handle.Get();
+        if (!body) continue;
+        Gv::SceneObject& o = body->Object();
+        if (auto* collider = o.GetComponent<Gv::Collider>()) o.DestroyComponentImmediate(collider);
+        if (auto* joint = o.GetComponent<Gv::CharacterJoint>()) o.DestroyComponentImmediate(joint);
+        o.DestroyComponentImmediate(body);
+    }
 }
 
 void Ragdoll::UpdateDrag() {

@@ -45,6 +45,8 @@ public:
     void UpdateProjection();
     /// Gives every listed body `drag` and `angularDrag`.
     void UpdateDrag();
+    /// For every listed body, destroys at once its collider, then its joint, then the body itself.
+    void DeleteRigidbodies();
 
 protected:
     void OnFirstRun() override { DisableRagdoll(); }

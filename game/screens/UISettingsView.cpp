@@ -10,7 +10,9 @@
 #include "engine/device/PreferenceStore.h"
 #include "sdk/lang/Localizer.h"
 #include "game/audio/AudioManager.h"
+#include "engine/ui/Text.h"
 #include "game/flow/App.h"
+#include "sdk/lang/Localizer.h"
 
 namespace Quillfern::FrameworkUI::HyperCasual {
 
@@ -32,14 +34,23 @@ void UISettingsView::Initialize(UIBaseCanvas* uiCanvas) {
 }
 
 void UISettingsView::OnActivate() {
-    if (auto* audio = App::AudioManager()) isMute = audio->IsMute();
-    UpdateSoundIcon();
+    if (auto* audio = App::AudioManager()) {
+        isMute = audio->IsMute();
+        isMusicMute = audio->IsMusicMute();
+    }
+    UpdateIcons();
+}
+
+void UISettingsView::ClickMusicButtonHandler() {
+    isMusicMute = !isMusicMute;
+    if (auto* audio = App::AudioManager()) audio->SetMusicMute(isMusicMute);
+    UpdateIcons();
 }
 
 void UISettingsView::ClickSoundButtonHandler() {
     isMute = !isMute;
     if (auto* audio = App::AudioManager()) audio->SetMute(isMute);
-    UpdateSoundIcon();
+    UpdateIcons();
 }
 
 namespace {
@@ -84,11 +95,32 @@ void UISettingsView::Open(const std::string& url, const char* field) {
                                    "\"");
         return;
     }
-    GetEngine().Service<Gv::Platform>().OpenUrl(url);
+    if (!GetEngine().Service<Gv::Platform>().OpenUrl(url)) ShowNoBrowserToast(url);
 }
 
-void UISettingsView::UpdateSoundIcon() {
+void UISettingsView::ShowNoBrowserToast(const std::string& url) {
+    Gv::SceneObject* toast = linkToast.Get();
+    if (!toast) return;
+    std::string text = Lang::Localizer::GetText("no_browser");
+    if (auto at = text.find("{0}"); at != std::string::npos)
+        text.replace(at, 3, url);
+    else
+        text += "\n" + url;  // a language without the placeholder still shows the address
+    if (auto* label = toast->GetComponentInChildren<Gv::UI::TextLabel>(true)) label->SetText(text);
+    toast->SetActive(true);
+    if (toastRoutine) StopRoutine(toastRoutine);
+    toastRoutine = StartRoutine(Co_HideToast());
+}
+
+Gv::Routine UISettingsView::Co_HideToast() {
+    co_await Gv::WaitForSecondsRealtime{ToastSeconds};
+    if (Gv::SceneObject* toast = linkToast.Get()) toast->SetActive(false);
+    toastRoutine = {};
+}
+
+void UISettingsView::UpdateIcons() {
     if (soundImage) soundImage->sprite = isMute ? soundIconOff : soundIconOn;
+    if (musicImage) musicImage->sprite = isMusicMute ? musicIconOff : musicIconOn;
 }
 
 }  // namespace Quillfern::FrameworkUI::HyperCasual

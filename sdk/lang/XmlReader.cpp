@@ -32,14 +32,22 @@ std::string Trimmed(const char* message) {
 thread_local std::string* activeError = nullptr;
 thread_local const std::string* activeSource = nullptr;
 
+// Warnings, and anything reported while no reader is at work, go to the engine log.
+void LogReport(const std::string* source, xmlErrorPtr e) {
+    if (Gv::Engine* engine = Tools::Host::Get())
+        engine->GetLog().Warning(
+            "XML: " + (source ? *source + ": line " + std::to_string(e->line) + ": " : "") +
+            Trimmed(e->message));
+}
+
 void OnGlobalError(void*, xmlErrorPtr e) {
     if (!e) return;
-    if (activeError) {
-        if (e->level >= XML_ERR_ERROR && activeError->empty())
+    if (activeError && e->level >= XML_ERR_ERROR) {
+        if (activeError->empty())
             *activeError = *activeSource + ": line " + std::to_string(e->line) + ": " + Trimmed(e->message);
         return;
     }
-    if (Gv::Engine* engine = Tools::Host::Get()) engine->GetLog().Warning("XML: " + Trimmed(e->message));
+    LogReport(activeSource, e);
 }
 
 void OnGenericError(void*, const char*, ...) {
@@ -132,7 +140,9 @@ struct XmlReader::State {
 
     static void OnError(void* self, xmlErrorPtr e) {
         auto* s = static_cast<State*>(self);
-        if (!e || e->level < XML_ERR_ERROR || !s->error.empty()) return;
+        if (!e) return;
+        if (e->level < XML_ERR_ERROR) return LogReport(&s->source, e);
+        if (!s->error.empty()) return;
         int line = e->line > 0 ? e->line : xmlTextReaderGetParserLineNumber(s->reader);
         s->error = s->source + ": line " + std::to_string(line) + ": " + Trimmed(e->message);
     }

@@ -210,7 +210,8 @@ int KillsAsked() {
 TEST(GameSaves, KilledAroundItsSavesTheGameLosesNothingThatWasSaved) {
     // The moments: a first start on a new folder, the save on exit of a later start, and the
     // completion save of a level the bot wins. The kill lands at a random point up to a few
-    // milliseconds into the save, most often inside it.
+    // milliseconds into the save, most often inside it. A round whose game ends before the kill
+    // counts no kill, and another round follows.
     enum class Moment { FirstStart, ExitSave, CompletionSave };
     const int kills = KillsAsked();
     std::mt19937 rng(20261225);
@@ -220,7 +221,7 @@ TEST(GameSaves, KilledAroundItsSavesTheGameLosesNothingThatWasSaved) {
     int killed = 0, insideSave = 0, failures = 0, folder = 0;
     fs::path data;
     std::optional<int> stored;  // the level on the device before the round
-    for (int round = 0; round < kills; ++round) {
+    for (int round = 0; killed < kills && round < 2 * kills; ++round) {
         // Every eighth round the bot plays a level to its completion save (a long round); of the
         // others, one in four starts on a new folder.
         Moment moment = round % 8 == 7   ? Moment::CompletionSave

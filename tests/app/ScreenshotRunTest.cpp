@@ -38,7 +38,8 @@ TEST(ScreenshotRun, MemoryStaysFlatOverThousandsOfFrames) {
     // The sanitizer's quarantine of freed memory would hide the game's own growth.
     const std::string noQuarantine = "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
     long resident[2];
-    int frames[2] = {60, 2400};
+    // From frame 300 the gameplay scene is loaded: what grows after that piles up.
+    int frames[2] = {300, 2400};
     for (int i = 0; i < 2; ++i) {
         GameRun r = Game(dir,
                          "--screenshot " + dir.File("shot.png") + " --frames " + std::to_string(frames[i]) +
@@ -47,10 +48,10 @@ TEST(ScreenshotRun, MemoryStaysFlatOverThousandsOfFrames) {
         ASSERT_EQ(r.code, 0) << r.err;
         resident[i] = r.maxResidentKb;
     }
-    RecordProperty("residentKb60", std::to_string(resident[0]));
+    RecordProperty("residentKb300", std::to_string(resident[0]));
     RecordProperty("residentKb2400", std::to_string(resident[1]));
     EXPECT_LT(resident[1] - resident[0], 20 * 1024)
-        << "60 frames: " << resident[0] << " KB, 2400 frames: " << resident[1] << " KB";
+        << "300 frames: " << resident[0] << " KB, 2400 frames: " << resident[1] << " KB";
 }
 
 }  // namespace

@@ -158,6 +158,14 @@ sweep() {
     sleep 0.2
 }
 
+# A sweep that, until one has, keeps the first screenshot showing the rifle's hit marker.
+rifle_sweep() {
+    [ $rifle_hit -eq 0 ] && sweep_shot=$out/rifle.png
+    sweep "$@"
+    [ $rifle_hit -eq 0 ] && [ -z "$sweep_shot" ] && rifle_hit=1
+    sweep_shot=""
+}
+
 # The weapon cards sit 230 up from the bottom, 280 apart about the centre: 1 rifle, 2 bazooka, 3 sniper.
 card() { click "$(centre_x $(( ($1 - 2) * 280 )))" $(( HEIGHT - $(px 230) )); sleep 0.4; }
 # The sniper's scope held up, then one rocket: the window as its blast is biggest.
@@ -198,14 +206,11 @@ i=0
 until logged complete || logged fail; do
     i=$((i + 1)); [ $i -gt 40 ] && fail "level 1 did not end"
     alive
-    # From the second sweep on, until a screenshot shows the rifle's hit marker.
-    [ $i -ge 2 ] && [ $rifle_hit -eq 0 ] && sweep_shot=$out/rifle.png
-    sweep "$left" "$right" "$mid" "$rise"
-    [ $i -ge 2 ] && [ -z "$sweep_shot" ] && rifle_hit=1
-    sweep_shot=""
+    # The first sweep goes through the tutorial; the scope and the rocket come right after it.
+    if [ $i -eq 1 ]; then sweep "$left" "$right" "$mid" "$rise"; else rifle_sweep "$left" "$right" "$mid" "$rise"; fi
     rise=0
-    [ $i -eq 2 ] && ! logged complete && ! logged fail && weapons_tour
-    logged complete || logged fail || sweep "$right" "$left" "$mid" 0
+    [ $i -eq 1 ] && ! logged complete && ! logged fail && weapons_tour
+    logged complete || logged fail || rifle_sweep "$right" "$left" "$mid" 0
     [ -n "${E2E_FRAMES:-}" ] && shot "$E2E_FRAMES/sweep$i.png"  # to watch the play afterwards
 done
 if logged complete; then result=won; else result=lost; fi

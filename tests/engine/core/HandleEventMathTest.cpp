@@ -164,6 +164,38 @@ TEST(Math, TransformsComposeDownTheHierarchy) {
     ExpectNear(child->Position(), {1, 4, 0});
 }
 
+TEST(Math, WorldPosesFollowEveryChangeAboveThemAfterBeingRead) {
+    // World poses are kept between reads: each change of an object or an ancestor must reach the
+    // descendants already read, however deep.
+    TestEngine t;
+    SceneObject* root = t.Create("Root");
+    SceneObject* mid = t.Create("Mid", root);
+    SceneObject* leaf = t.Create("Leaf", mid);
+    mid->SetLocalPosition({0, 1, 0});
+    leaf->SetLocalPosition({0, 0, 1});
+    ExpectNear(leaf->Position(), {0, 1, 1});
+
+    root->SetLocalPosition({5, 0, 0});
+    ExpectNear(leaf->Position(), {5, 1, 1});
+    root->SetRotation(Quaternion::Euler(0, 90, 0));
+    ExpectNear(leaf->Position(), {6, 1, 0});
+    ExpectNear(leaf->Forward(), Vector3::Right());
+    mid->SetLocalScale({2, 2, 2});
+    ExpectNear(leaf->Position(), {7, 1, 0});
+    ExpectNear(leaf->LossyScale(), {2, 2, 2});
+    ExpectNear(leaf->LocalToWorldMatrix().MultiplyPoint({0, 0, 1}), {9, 1, 0});
+
+    // A new parent and a moved sibling chain above it.
+    SceneObject* other = t.Create("Other");
+    other->SetPosition({0, 10, 0});
+    ExpectNear(other->Position(), {0, 10, 0});
+    mid->SetParent(other, false);
+    ExpectNear(leaf->Position(), {0, 11, 2});
+    other->SetPosition({0, 20, 0});
+    ExpectNear(leaf->Position(), {0, 21, 2});
+    ExpectNear(root->Position(), {5, 0, 0});
+}
+
 TEST(Math, ColoursConvertBetweenForms) {
     float h, s, v;
     Color::RGBToHSV(Color(1, 0.5f, 0), h, s, v);

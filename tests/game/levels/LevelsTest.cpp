@@ -21,6 +21,7 @@
 #include "game/combat/WeaponManager.h"
 #include "game/enemies/BattlefieldLayers.h"
 #include "game/flow/Level.h"
+#include "game/flow/LevelChecker.h"
 #include "game/flow/LevelsDatabase.h"
 #include "support/TestEngine.h"
 
@@ -42,41 +43,6 @@ std::vector<std::string> CatalogueLevels() {
     }
     for (int i = 0; i < db->Count(); ++i) names.push_back(db->GetLevelByIndex(i).PrefabName);
     return names;
-}
-
-/// What a level's spawners send in all, read from the enemy templates.
-struct Onslaught {
-    float health = 0;         // summed over every enemy spawned
-    float baseDamage = 0;     // what they do to the base if all of them arrive
-    float spawnSeconds = 0;   // the longest scenario, by its delays
-    float travelSeconds = 0;  // the slowest enemy's run from the farthest spawner, straight line
-};
-
-Onslaught Measure(const Level& level) {
-    Onslaught o;
-    for (const auto& handle : level.spawners) {
-        const EnemySpawner* s = handle.Get();
-        if (!s) continue;
-        float seconds = 0;
-        for (const SpawnData& entry : s->spawnScenario) {
-            const Enemy* enemy = entry.prefab.Get();
-            if (!enemy) {
-                seconds += entry.delay;
-                continue;
-            }
-            seconds += entry.delay * static_cast<float>(entry.count);
-            o.health += enemy->maxHealth * static_cast<float>(entry.count);
-            o.baseDamage += enemy->Damage() * static_cast<float>(entry.count);
-            const auto* agent = enemy->Object().GetComponent<Gv::NavMeshAgent>();
-            const Gv::SceneObject* base = s->destination.Get();
-            if (agent && base) {
-                float run = Gv::Vector3::Distance(s->Object().Position(), base->Position()) / agent->speed;
-                o.travelSeconds = std::max(o.travelSeconds, run);
-            }
-        }
-        o.spawnSeconds = std::max(o.spawnSeconds, seconds);
-    }
-    return o;
 }
 
 class LevelFixture : public ::testing::TestWithParam<std::string> {
@@ -103,7 +69,7 @@ protected:
 
     /// Seconds the level gets to end: intro, the longest scenario, then a slow run from the far gate.
     float Deadline() const {
-        Onslaught o = Measure(*level);
+        LevelDemand o = MeasureDemand(*level);
         float intro = 0;
         if (auto* d = level->introTimeline.Get(); d && d->Object().ActiveSelf())
             intro = static_cast<float>(d->Duration());
@@ -180,14 +146,9 @@ TEST_P(LevelFixture, EverySpawnerShowsItsZoneEffectAtItsOrigin) {
 TEST_P(LevelFixture, AmmunitionCoversEveryEnemyWithMargin) {
     WeaponManager* weapons = level->GetPlayerManager()->GetWeaponManager();
     ASSERT_TRUE(weapons && weapons->AK47() && weapons->Bazooka() && weapons->K40());
-    const Arsenal& ammo = level->startingArsenal;
-    // A rocket is counted against one enemy only, though its blast may catch several.
-    float firepower = static_cast<float>(ammo.AK47Amount()) * weapons->AK47()->BulletDamage +
-                      static_cast<float>(ammo.BazookaAmount()) * weapons->Bazooka()->BulletDamage +
-                      static_cast<float>(ammo.M40Amount()) * weapons->K40()->BulletDamage;
-    Onslaught o = Measure(*level);
+    LevelDemand o = MeasureDemand(*level);
     EXPECT_GT(o.health, 0);
-    EXPECT_GE(firepower, 1.5f * o.health) << "room for misses";
+    EXPECT_GE(Firepower(*level), AmmunitionMargin * o.health) << "room for misses";
     EXPECT_GE(o.baseDamage, Level::MaxBaseDamage + 40) << "enough of them to break the base";
 }
 
@@ -322,7 +283,7 @@ TEST(LevelCatalogue, GrowsHarderAndHasAnIntro) {
         const Level* level = root->GetComponent<Level>();
         ASSERT_NE(level, nullptr);
         if (auto* d = level->introTimeline.Get(); d && d->Object().ActiveSelf()) ++intros;
-        Onslaught o = Measure(*level);
+        LevelDemand o = MeasureDemand(*level);
         EXPECT_GT(o.health, lastHealth);
         EXPECT_GT(o.baseDamage, lastDamage);
         lastHealth = o.health;

@@ -33,17 +33,22 @@ std::string SettingsJson(const std::string& terms, const std::string& privacy) {
     return R"({"name": "SettingsCanvas", "components": [{"type": "UIBaseCanvas"}], "children": [
       {"name": "Settings", "active": false, "components": [{"type": "UISettingsView",
         "soundImage": "Settings/Icon", "soundIconOn": "Sprites/IconSoundOn", "soundIconOff": "Sprites/IconSoundOff",
+        "musicImage": "Settings/MusicIcon", "musicIconOn": "Sprites/IconMusicOn", "musicIconOff": "Sprites/IconMusicOff",
         "termsOfUseUrl": ")" +
-           terms + R"(", "privacyPolicyUrl": ")" + privacy + R"("}],
+           terms + R"(", "privacyPolicyUrl": ")" + privacy + R"(", "linkToast": "Settings/Toast"}],
        "children": [
         {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+        {"name": "MusicIcon", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
         {"name": "LanguageName", "components": [{"type": "RectTransform"}, {"type": "TextLabel"},
           {"type": "UILangTextLabel", "key": "language_name"}]},
         )" +
-           Row("Sound", "ClickSoundButtonHandler") + "," + Row("Language", "ClickLanguageButtonHandler") +
-           "," + Row("Terms", "ClickTermsOfUseButtonHandler") + "," +
+           Row("Sound", "ClickSoundButtonHandler") + "," + Row("Music", "ClickMusicButtonHandler") + "," +
+           Row("Language", "ClickLanguageButtonHandler") + "," +
+           Row("Terms", "ClickTermsOfUseButtonHandler") + "," +
            Row("Privacy", "ClickPrivacyPolicyButtonHandler") + "," +
-           Row("Close", "ClickHideSettingsButtonHandler") + "]}]}";
+           Row("Close", "ClickHideSettingsButtonHandler") + R"(,
+        {"name": "Toast", "active": false, "children": [
+          {"name": "Text", "components": [{"type": "RectTransform"}, {"type": "TextLabel"}]}]}]}]})";
 }
 
 struct Settings : ScreensFixture {
@@ -62,6 +67,9 @@ struct Settings : ScreensFixture {
         root->Find(std::string("Settings/") + button)->GetComponent<UIButton>()->OnPointerClick(e);
     }
     Gv::Sprite* Icon() { return root->Find("Settings/Icon")->GetComponent<Gv::UI::Image>()->sprite.get(); }
+    Gv::Sprite* MusicIcon() {
+        return root->Find("Settings/MusicIcon")->GetComponent<Gv::UI::Image>()->sprite.get();
+    }
     std::string LanguageName() {
         return static_cast<const Gv::UI::TextGraphic*>(
                    root->Find("Settings/LanguageName")->GetComponent<Gv::UI::TextLabel>())
@@ -93,6 +101,27 @@ TEST(UISettingsView, SoundToggleStartsFromTheStoredMuteAndDrivesTheAudioManager)
     }
 }
 
+TEST(UISettingsView, MusicToggleSilencesTheMusicAloneAndIsKept) {
+    Settings f;
+    f.view->Show();
+    Gv::Sprite* on = f.MusicIcon();
+    ASSERT_NE(on, nullptr);
+    f.Click("Music");
+    AudioManager* audio = App::AudioManager();
+    EXPECT_TRUE(audio->IsMusicMute());
+    EXPECT_FALSE(audio->IsMute()) << "the sound toggle's flag is left alone";
+    EXPECT_TRUE(audio->BackgroundSource()->mute);
+    EXPECT_FALSE(audio->Sources()[0]->mute);
+    EXPECT_NE(f.MusicIcon(), on);
+    EXPECT_EQ(f.Icon(), f.view->SoundIconOn().get());
+
+    f.run.Restart();
+    App::AudioManager();
+    f.Frame();
+    EXPECT_TRUE(App::AudioManager()->IsMusicMute());
+    EXPECT_TRUE(App::AudioManager()->BackgroundSource()->mute);
+}
+
 TEST(UISettingsView, LinksOpenOnlyHttpsAddressesAndCloseHidesThePopup) {
     {
         Settings f;
@@ -112,6 +141,34 @@ TEST(UISettingsView, LinksOpenOnlyHttpsAddressesAndCloseHidesThePopup) {
         f.Click("Privacy");
         EXPECT_EQ(f.run.engine().Service<Gv::Platform>().WaitForOpeners(), 0);
     }
+}
+
+TEST(UISettingsView, WithoutABrowserOpenerAToastShowsTheAddressForAWhile) {
+    Settings f;
+    f.run.engine().Service<Gv::DeviceSettings>().urlOpener = "gravelin-test-no-such-opener";
+    f.view->Show();
+    Gv::SceneObject* toast = f.view->LinkToast();
+    ASSERT_TRUE(toast);
+    EXPECT_FALSE(toast->ActiveSelf());
+    f.Click("Privacy");
+    EXPECT_TRUE(toast->ActiveSelf());
+    auto text = [&] { return toast->GetComponentInChildren<Gv::UI::TextLabel>()->Text(); };
+    EXPECT_NE(text().find("https://example.org/privacy/"), std::string::npos) << text();
+    // A second link restarts the toast with its own address.
+    f.run.t().RunFor(UISettingsView::ToastSeconds / 2);
+    f.Click("Terms");
+    EXPECT_NE(text().find("https://example.org/terms/"), std::string::npos) << text();
+    f.run.t().RunFor(UISettingsView::ToastSeconds * 0.75f);
+    EXPECT_TRUE(toast->ActiveSelf());
+    f.run.t().RunFor(UISettingsView::ToastSeconds * 0.5f);
+    EXPECT_FALSE(toast->ActiveSelf());
+
+    // With an opener, no toast.
+    f.run.engine().Get<Gv::Platform>()->WaitForOpeners();
+    Settings g;
+    g.view->Show();
+    g.Click("Terms");
+    EXPECT_FALSE(g.view->LinkToast()->ActiveSelf());
 }
 
 TEST(UISettingsView, LanguageRowStepsThroughEveryLanguageAndTheChoiceIsKept) {

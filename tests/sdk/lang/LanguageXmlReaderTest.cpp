@@ -135,7 +135,13 @@ TEST(LanguageXmlReader, LibraryReportsNeverReachStderr) {
          {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<r>\xff</r>",
           "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><r>\x1b$B\xff\xff</r>", "<r>\xc3\x28</r>"})
         EXPECT_THROW(LanguageXmlReader::ReadText(xml, "encoding.txt"), XmlError);
+    // A warning does not stop the reading; it reaches the log, naming the file and line.
+    StringsDict dict = LanguageXmlReader::ReadText(
+        "<?xml version=\"1.1\"?>\n<r xmlns=\"relative\">\n<s key=\"a\">v</s></r>", "warned.txt");
+    EXPECT_EQ(dict, (StringsDict{{"a", "v"}}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(t.log().Contains(Gv::LogLevel::Warning, "XML: warned.txt: line 2:"))
+        << testing::PrintToString(t.log().Messages(Gv::LogLevel::Warning));
     Tools::Host::Bind(nullptr);
 }
 
