@@ -161,7 +161,7 @@ int RunScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options
 // In real time, paced to the target frame rate; while paused (focus lost, minimised) game time
 // stops and a few frames a second are drawn, enough for the overlay and the desktop's previews.
 int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
-    if (!o.muteDevice) Gv::AudioSystem::For(engine).OpenSdlDevice();
+    if (!o.muteDevice) Gv::AudioSystem::Of(engine).OpenSdlDevice();
     auto bot = MakeBot(engine, o);  // the bot can play in the window too
     Gv::App::PauseOverlay overlay(engine);
     Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
