@@ -13,9 +13,12 @@ namespace {
 
 const char* KindName(PointerEvent::Kind kind) {
     switch (kind) {
-        case PointerEvent::Kind::Down: return "down";
-        case PointerEvent::Kind::Move: return "move";
-        case PointerEvent::Kind::Up: return "up";
+        case PointerEvent::Kind::Down:
+            return "down";
+        case PointerEvent::Kind::Move:
+            return "move";
+        case PointerEvent::Kind::Up:
+            return "up";
     }
     return "?";
 }
@@ -59,7 +62,8 @@ ReplayHeader ParseHeader(const json& line, const std::string& build) {
     h.level = static_cast<int>(WholeField(line, "level"));
     h.width = static_cast<int>(WholeField(line, "width"));
     h.height = static_cast<int>(WholeField(line, "height"));
-    if (h.level < 0 || h.width < 1 || h.height < 1) throw LineFault("\"level\", \"width\" or \"height\" out of range");
+    if (h.level < 0 || h.width < 1 || h.height < 1)
+        throw LineFault("\"level\", \"width\" or \"height\" out of range");
     const json& autoplay = Field(line, "autoplay");
     if (!autoplay.is_boolean()) throw LineFault("\"autoplay\" is not true or false");
     h.autoplay = autoplay.get<bool>();
@@ -104,7 +108,7 @@ ReplayFrame ParseFrame(const json& line, int64_t expected) {
 std::optional<ReplayWriter> ReplayWriter::Open(const std::string& file, const ReplayHeader& h,
                                                std::string& error) {
     ReplayWriter writer(file);
-    json line = {{"format", h.format}, {"build", h.build}, {"seed", nullptr},       {"level", h.level},
+    json line = {{"format", h.format}, {"build", h.build},   {"seed", nullptr},       {"level", h.level},
                  {"width", h.width},   {"height", h.height}, {"autoplay", h.autoplay}};
     if (h.seed) line["seed"] = *h.seed;
     writer.out << line.dump() << "\n";
@@ -147,7 +151,8 @@ std::optional<Replay> ReadReplay(const std::string& file, const std::string& bui
         }
         if (number == 0) throw LineFault("empty file, no header");
     } catch (const LineFault& fault) {
-        error = "replay " + file + " line " + std::to_string(std::max<int64_t>(number, 1)) + ": " + fault.what();
+        error =
+            "replay " + file + " line " + std::to_string(std::max<int64_t>(number, 1)) + ": " + fault.what();
         return std::nullopt;
     }
     return replay;

@@ -19,7 +19,7 @@ struct ReplayHeader {
     int format = ReplayFormat;
     std::string build;
     std::optional<uint64_t> seed;
-    int level = 0;  // index of the level the run started on
+    int level = 0;              // index of the level the run started on
     int width = 0, height = 0;  // screen size in pixels
     /// The bot played (it reseeds the random numbers at each level's start, so the replay must too).
     bool autoplay = false;
