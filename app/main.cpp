@@ -175,7 +175,7 @@ int RunScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options
 // on the same frame in the window and headless.
 int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o,
                    Gv::App::ReplayRun& replay) {
-    if (!o.muteDevice) Gv::AudioSystem::For(engine).OpenSdlDevice();
+    if (!o.muteDevice) Gv::AudioSystem::Of(engine).OpenSdlDevice();
     auto bot = MakeBot(engine, o, replay);  // the bot can play in the window too
     if (replay.Active()) engine.GetTime().fixedSteps = true;
     Gv::InputQueue& input = engine.Service<Gv::InputQueue>();

@@ -178,7 +178,7 @@ struct Stress {
         Frame();
     }
     double LibrarySeconds() {
-        return PhysicsWorld::Of(engine).Stats().bulletSeconds + NavMesh::For(engine).Stats().crowdSeconds;
+        return PhysicsWorld::Of(engine).Stats().bulletSeconds + NavMesh::Of(engine).Stats().crowdSeconds;
     }
     int64_t Sweeps() { return PhysicsWorld::Of(engine).Stats().sweeps; }
 };
@@ -278,7 +278,7 @@ struct Floor {
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
         world.addRigidBody(&ground);
         blast.setCollisionShape(&blastShape);
-        dtNavMesh* mesh = NavMesh::For(s.engine).DetourNavMesh();
+        dtNavMesh* mesh = NavMesh::Of(s.engine).DetourNavMesh();
         query->init(mesh, 2048);
         crowd->init(std::max(count, 128), 0.8f, mesh);
         for (int i = 0; i < 4; ++i) {

@@ -56,7 +56,7 @@ void BM_NavCrowd200(benchmark::State& state) {
         a->SetDestination(End(i, true));
         agents.push_back(a);
     }
-    NavMesh& nav = NavMesh::For(engine);
+    NavMesh& nav = NavMesh::Of(engine);
     NavMeshSettings settings;
     settings.avoidanceQuality = static_cast<int>(state.range(0));
     nav.SetSettings(settings);

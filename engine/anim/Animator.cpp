@@ -6,7 +6,6 @@
 
 namespace Gv {
 
-namespace {
 const std::string kNoState;
 
 // Advances every active animator once per frame with game time.
@@ -15,7 +14,7 @@ public:
     static AnimatorSystem& Of(Engine& e) {
         if (auto* s = e.Get<AnimatorSystem>()) return *s;
         auto& s = e.EmplaceService<AnimatorSystem>();
-        e.AddSystem(Phase::Simulation, &s);
+        e.AddSystem(SystemRank::Animators, &s);
         return s;
     }
     void Run(Engine& engine) override {
@@ -24,15 +23,15 @@ public:
     }
     ActiveList<Animator> animators;
 };
-}  // namespace
 
 void Animator::OnActivate() {
-    AnimatorSystem::Of(GetEngine()).animators.Add(this);
+    system = &AnimatorSystem::Of(GetEngine());
+    system->animators.Add(this);
     Restart();
 }
 
 void Animator::OnDeactivate() {
-    AnimatorSystem::Of(GetEngine()).animators.Remove(this);
+    system->animators.Remove(this);
 }
 
 bool Animator::Bind() {

@@ -13,6 +13,8 @@
 
 namespace Gv {
 
+class AnimatorSystem;
+
 class Animator : public Component {
     GRAVELIN_COMPONENT(Animator)
 public:
@@ -55,6 +57,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    AnimatorSystem* system = nullptr;  // the one it joined at activation
     struct Target {
         Handle<SceneObject> object;
         const ClipCurve* curve;

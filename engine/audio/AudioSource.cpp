@@ -9,7 +9,7 @@
 namespace Gv {
 
 void AudioSource::OnActivate() {
-    mixer = &AudioSystem::For(GetEngine()).Mixer();
+    mixer = &AudioSystem::Of(GetEngine()).Mixer();
     mixer->Add(this);
     if (playOnAwake) Play();
 }

@@ -7,10 +7,10 @@
 
 namespace Gv {
 
-AudioSystem& AudioSystem::For(Engine& engine) {
+AudioSystem& AudioSystem::Of(Engine& engine) {
     if (auto* s = engine.Get<AudioSystem>()) return *s;
     AudioSystem& s = engine.EmplaceService<AudioSystem>(engine);
-    engine.AddSystem(Phase::EndOfFrame, &s);
+    engine.AddSystem(SystemRank::AudioMix, &s);
     return s;
 }
 

@@ -19,8 +19,8 @@ public:
     static constexpr int BlockFrames = 1024;
 
     /// The engine's audio service, made (with the null device) and added to the frame on first use.
-    static AudioSystem& For(Engine& engine);
-    /// Use For(); public only so the engine can hold it as a service.
+    static AudioSystem& Of(Engine& engine);
+    /// Use Of(); public only so the engine can hold it as a service.
     explicit AudioSystem(Engine& engine) : engine(engine) {}
 
     AudioMixer& Mixer() { return mixer; }

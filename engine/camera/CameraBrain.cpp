@@ -7,13 +7,12 @@
 
 namespace Gv {
 
-namespace {
 class BrainSystem final : public System {
 public:
     static BrainSystem& Of(Engine& e) {
         if (auto* s = e.Get<BrainSystem>()) return *s;
         auto& s = e.EmplaceService<BrainSystem>();
-        e.AddSystem(Phase::CameraBrain, &s);
+        e.AddSystem(SystemRank::CameraBrain, &s);
         return s;
     }
     void Run(Engine& engine) override {
@@ -24,6 +23,8 @@ public:
     ActiveList<CameraBrain> brains;
 };
 
+namespace {
+
 float EaseInOut(float t) {
     t = Mathf::Clamp01(t);
     return t * t * (3 - 2 * t);
@@ -31,11 +32,12 @@ float EaseInOut(float t) {
 }  // namespace
 
 void CameraBrain::OnActivate() {
-    BrainSystem::Of(GetEngine()).brains.Add(this);
+    system = &BrainSystem::Of(GetEngine());
+    system->brains.Add(this);
 }
 
 void CameraBrain::OnDeactivate() {
-    BrainSystem::Of(GetEngine()).brains.Remove(this);
+    system->brains.Remove(this);
 }
 
 CameraBrain* CameraBrain::Main(Engine& engine) {

@@ -8,6 +8,8 @@
 
 namespace Gv {
 
+class BrainSystem;
+
 class CameraBrain : public Component {
     GRAVELIN_COMPONENT(CameraBrain)
 public:
@@ -39,6 +41,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    BrainSystem* system = nullptr;  // the one it joined at activation
     CameraState Blended() const;
 
     Handle<VirtualCamera> live;

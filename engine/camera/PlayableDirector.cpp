@@ -8,13 +8,12 @@
 
 namespace Gv {
 
-namespace {
 class DirectorSystem final : public System {
 public:
     static DirectorSystem& Of(Engine& e) {
         if (auto* s = e.Get<DirectorSystem>()) return *s;
         auto& s = e.EmplaceService<DirectorSystem>();
-        e.AddSystem(Phase::Simulation, &s);
+        e.AddSystem(SystemRank::Directors, &s);
         return s;
     }
     void Run(Engine& engine) override {
@@ -25,15 +24,15 @@ public:
     }
     ActiveList<PlayableDirector> directors;
 };
-}  // namespace
 
 void PlayableDirector::OnActivate() {
-    DirectorSystem::Of(GetEngine()).directors.Add(this);
+    system = &DirectorSystem::Of(GetEngine());
+    system->directors.Add(this);
     if (playOnAwake) Play();
 }
 
 void PlayableDirector::OnDeactivate() {
-    DirectorSystem::Of(GetEngine()).directors.Remove(this);
+    system->directors.Remove(this);
 }
 
 double PlayableDirector::Duration() const {

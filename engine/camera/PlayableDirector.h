@@ -51,6 +51,8 @@ enum class DirectorUpdateMode { GameTime, UnscaledGameTime };
 /// At the end of the timeline: stop, or start again from 0.
 enum class DirectorWrapMode { None, Loop };
 
+class DirectorSystem;
+
 class PlayableDirector : public Component {
     GRAVELIN_COMPONENT(PlayableDirector)
 public:
@@ -90,6 +92,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    DirectorSystem* system = nullptr;  // the one it joined at activation
     void Evaluate();
     void Finish();
 

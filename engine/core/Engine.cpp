@@ -25,21 +25,37 @@ Engine::~Engine() {
     while (!services.empty()) services.pop_back();
 }
 
+void Engine::InsertSystem(Phase p, int rank, System* system) {
+    auto& list = systems[static_cast<int>(p)];
+    auto at = std::upper_bound(list.begin(), list.end(), rank,
+                               [](int r, const SystemEntry& e) { return r < e.rank; });
+    size_t index = static_cast<size_t>(at - list.begin());
+    list.insert(at, {rank, system});
+    // Installed while its phase runs: one ranked after the running system still runs this frame.
+    if (runningPhase == p && index <= runningIndex) ++runningIndex;
+}
+
+void Engine::AddSystem(SystemRank rank, System* system) {
+    InsertSystem(PhaseOf(rank), static_cast<int>(rank), system);
+}
+
 void Engine::AddSystem(Phase p, System* system) {
-    systems[static_cast<int>(p)].push_back(system);
+    InsertSystem(p, Unranked, system);
 }
 
 void Engine::RemoveSystem(Phase p, System* system) {
-    auto& list = systems[static_cast<int>(p)];
-    std::replace(list.begin(), list.end(), system, static_cast<System*>(nullptr));
+    for (auto& e : systems[static_cast<int>(p)])
+        if (e.system == system) e.system = nullptr;
 }
 
 void Engine::RunSystems(Phase p) {
     phase = p;
     auto& list = systems[static_cast<int>(p)];
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]) list[i]->Run(*this);
-    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    runningPhase = p;
+    for (runningIndex = 0; runningIndex < list.size(); ++runningIndex)
+        if (System* s = list[runningIndex].system) s->Run(*this);
+    runningPhase = Phase::Count;
+    std::erase_if(list, [](const SystemEntry& e) { return e.system == nullptr; });
 }
 
 void Engine::RegisterActive(Component* c) {

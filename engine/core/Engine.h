@@ -38,6 +38,50 @@ enum class Phase {
     Count
 };
 
+/// Every system of the engine's modules, in the order they run: each belongs to one phase, and
+/// inside a phase they run in this order whichever was installed first. Systems from outside the
+/// engine (the app's bot, a test's probe) join a phase with AddSystem(Phase, ...) after these.
+enum class SystemRank {
+    UiInput,       // Input: pointer events reach the widgets
+    Pool,          // Update: pooled copies return
+    Tweens,        // Tweens
+    Directors,     // Simulation: timelines first, as they switch the cameras and objects they drive,
+    Animators,     //   then animators,
+    NavAgents,     //   navigation agents
+    Particles,     //   and particles
+    ParticleDraw,  // LateUpdate: effects and widgets fill the draw queue
+    UiDraw,
+    CameraBrain,  // CameraBrain
+    AudioMix,     // EndOfFrame: the frame's sounds, then background scene loads
+    SceneLoads,
+};
+
+/// The phase a ranked system runs in.
+constexpr Phase PhaseOf(SystemRank rank) {
+    switch (rank) {
+        case SystemRank::UiInput:
+            return Phase::Input;
+        case SystemRank::Pool:
+            return Phase::Update;
+        case SystemRank::Tweens:
+            return Phase::Tweens;
+        case SystemRank::Directors:
+        case SystemRank::Animators:
+        case SystemRank::NavAgents:
+        case SystemRank::Particles:
+            return Phase::Simulation;
+        case SystemRank::ParticleDraw:
+        case SystemRank::UiDraw:
+            return Phase::LateUpdate;
+        case SystemRank::CameraBrain:
+            return Phase::CameraBrain;
+        case SystemRank::AudioMix:
+        case SystemRank::SceneLoads:
+            return Phase::EndOfFrame;
+    }
+    return Phase::Count;
+}
+
 /// A per-frame step of an engine module.
 class System {
 public:
@@ -71,6 +115,10 @@ public:
     Phase CurrentPhase() const { return phase; }
     bool InFrame() const { return inFrame; }
 
+    /// Installs an engine module's system in its phase at its fixed rank.
+    void AddSystem(SystemRank rank, System* system);
+    void RemoveSystem(SystemRank rank, System* system) { RemoveSystem(PhaseOf(rank), system); }
+    /// Adds a system from outside the engine; it runs after the ranked ones of its phase.
     void AddSystem(Phase phase, System* system);
     void RemoveSystem(Phase phase, System* system);
 
@@ -140,7 +188,15 @@ private:
     Screen screen;
     RoutineScheduler routines{log};
     std::vector<ServiceEntry> services;  // destroyed after the scenes (declared before them)
-    std::vector<System*> systems[static_cast<int>(Phase::Count)];
+    struct SystemEntry {
+        int rank;  // a SystemRank, or Unranked
+        System* system;
+    };
+    static constexpr int Unranked = 1 << 20;
+    void InsertSystem(Phase phase, int rank, System* system);
+    std::vector<SystemEntry> systems[static_cast<int>(Phase::Count)];
+    Phase runningPhase = Phase::Count;  // the phase whose systems are running, and which one
+    size_t runningIndex = 0;
     std::unique_ptr<Scene> persistentScene;
     std::unique_ptr<Scene> activeScene;
     std::vector<Component*> activeComponents;  // null slots are compacted after each pass

@@ -10,11 +10,11 @@ AsyncSceneLoad::~AsyncSceneLoad() {
 }
 
 SceneLoader::SceneLoader(Engine& e, Resources& r) : engine(e), resources(r) {
-    engine.AddSystem(Phase::EndOfFrame, this);
+    engine.AddSystem(SystemRank::SceneLoads, this);
 }
 
 SceneLoader::~SceneLoader() {
-    engine.RemoveSystem(Phase::EndOfFrame, this);
+    engine.RemoveSystem(SystemRank::SceneLoads, this);
     for (auto& l : loads)
         if (l->worker.joinable()) l->worker.join();
 }

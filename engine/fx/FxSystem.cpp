@@ -13,8 +13,8 @@ FxSystem& FxSystem::Of(Engine& engine) {
     s.queue = &queue;
     s.simulate.fx = &s;
     s.draw.fx = &s;
-    engine.AddSystem(Phase::Simulation, &s.simulate);
-    engine.AddSystem(Phase::LateUpdate, &s.draw);
+    engine.AddSystem(SystemRank::Particles, &s.simulate);
+    engine.AddSystem(SystemRank::ParticleDraw, &s.draw);
     return s;
 }
 

@@ -19,7 +19,8 @@ void ParticleSystem::OnCreate() {
 }
 
 void ParticleSystem::OnActivate() {
-    FxSystem::Of(GetEngine()).particleSystems.Add(this);
+    system = &FxSystem::Of(GetEngine());
+    system->particleSystems.Add(this);
     if (playOnAwake) {  // from the start, even if it was switched off mid-cycle
         Stop(false, true);
         Play(false);
@@ -27,7 +28,7 @@ void ParticleSystem::OnActivate() {
 }
 
 void ParticleSystem::OnDeactivate() {
-    FxSystem::Of(GetEngine()).particleSystems.Remove(this);
+    system->particleSystems.Remove(this);
 }
 
 void ParticleSystem::Reserve() {

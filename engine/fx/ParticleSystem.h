@@ -25,6 +25,8 @@ struct ParticleBurst {
     }
 };
 
+class FxSystem;
+
 class ParticleSystem : public Component {
     GRAVELIN_COMPONENT(ParticleSystem)
 public:
@@ -117,6 +119,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    FxSystem* system = nullptr;  // the one it joined at activation
     void Reserve();
     void EmitOne();
     // Calls f on this system, or on it and every system below it.

@@ -12,11 +12,12 @@ void TrailRenderer::OnCreate() {
 }
 
 void TrailRenderer::OnActivate() {
-    FxSystem::Of(GetEngine()).trails.Add(this);
+    system = &FxSystem::Of(GetEngine());
+    system->trails.Add(this);
 }
 
 void TrailRenderer::OnDeactivate() {
-    FxSystem::Of(GetEngine()).trails.Remove(this);
+    system->trails.Remove(this);
 }
 
 void TrailRenderer::Reserve() {

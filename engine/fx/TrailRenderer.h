@@ -10,6 +10,8 @@
 
 namespace Gv {
 
+class FxSystem;
+
 class TrailRenderer : public Component {
     GRAVELIN_COMPONENT(TrailRenderer)
 public:
@@ -54,6 +56,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    FxSystem* system = nullptr;  // the one it joined at activation
     struct Point {
         Vector3 position;
         float birth;  // trail clock, seconds

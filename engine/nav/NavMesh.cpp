@@ -71,11 +71,11 @@ void SetAvoidanceLevels(dtCrowd& crowd) {
 }  // namespace
 
 NavMesh::NavMesh(Engine& engine) : engine(engine) {
-    engine.AddSystem(Phase::Simulation, this);
+    engine.AddSystem(SystemRank::NavAgents, this);
 }
 
 NavMesh::~NavMesh() {
-    engine.RemoveSystem(Phase::Simulation, this);
+    engine.RemoveSystem(SystemRank::NavAgents, this);
     for (auto* s : sources) s->mesh = nullptr;
     for (auto* a : agents) {
         a->mesh = nullptr;
@@ -84,9 +84,8 @@ NavMesh::~NavMesh() {
     DestroyMesh();
 }
 
-NavMesh& NavMesh::For(Engine& engine) {
-    if (auto* n = engine.Get<NavMesh>()) return *n;
-    return engine.EmplaceService<NavMesh>(engine);
+NavMesh& NavMesh::Of(Engine& engine) {
+    return engine.Service<NavMesh>();
 }
 
 void NavMesh::SetSettings(const NavMeshSettings& s) {

@@ -49,7 +49,7 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     /// The engine's navigation service, made on first use.
-    static NavMesh& For(Engine& engine);
+    static NavMesh& Of(Engine& engine);
 
     const NavMeshSettings& Settings() const { return settings; }
     /// Replaces the settings; the mesh is rebuilt before the next crowd update.

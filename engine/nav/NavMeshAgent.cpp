@@ -8,7 +8,7 @@
 namespace Gv {
 
 void NavMeshAgent::OnActivate() {
-    NavMesh::For(GetEngine()).AddAgent(this);
+    NavMesh::Of(GetEngine()).AddAgent(this);
 }
 
 void NavMeshAgent::OnDeactivate() {

@@ -16,7 +16,7 @@ void NavMeshSource::WorldCorners(Vector3 out[8]) const {
 }
 
 void NavMeshSource::OnActivate() {
-    NavMesh::For(GetEngine()).AddSource(this);
+    NavMesh::Of(GetEngine()).AddSource(this);
 }
 
 void NavMeshSource::OnDeactivate() {

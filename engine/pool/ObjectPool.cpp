@@ -14,16 +14,15 @@ uint64_t Key(ObjectId id) {
 }  // namespace
 
 ObjectPool::ObjectPool(Engine& e) : engine(e) {
-    engine.AddSystem(Phase::Update, this);
+    engine.AddSystem(SystemRank::Pool, this);
 }
 
 ObjectPool::~ObjectPool() {
-    engine.RemoveSystem(Phase::Update, this);
+    engine.RemoveSystem(SystemRank::Pool, this);
 }
 
 ObjectPool& ObjectPool::Of(Engine& e) {
-    if (auto* p = e.Get<ObjectPool>()) return *p;
-    return e.EmplaceService<ObjectPool>(e);
+    return e.Service<ObjectPool>();
 }
 
 SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Quaternion rotation,

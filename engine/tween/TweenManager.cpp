@@ -108,7 +108,7 @@ TweenManager::~TweenManager() = default;
 TweenManager& TweenManager::Of(Engine& engine) {
     if (auto* m = engine.Get<TweenManager>()) return *m;
     auto& m = engine.EmplaceService<TweenManager>(engine);
-    engine.AddSystem(Phase::Tweens, &m);
+    engine.AddSystem(SystemRank::Tweens, &m);
     return m;
 }
 

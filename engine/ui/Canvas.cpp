@@ -60,13 +60,13 @@ void Canvas::FitToScreen() {
 
 void Canvas::OnActivate() {
     if (!Object().GetComponent<RectTransform>()) Object().AddComponent<RectTransform>();
-    UiSystem& ui = UiSystem::Of(GetEngine());
-    stamp = ui.nextStamp++;
-    ui.AddCanvas(this);
+    system = &UiSystem::Of(GetEngine());
+    stamp = system->nextStamp++;
+    system->AddCanvas(this);
 }
 
 void Canvas::OnDeactivate() {
-    UiSystem::Of(GetEngine()).RemoveCanvas(this);
+    system->RemoveCanvas(this);
 }
 
 GroupState GroupState::Of(const SceneObject& object) {

@@ -10,6 +10,8 @@ namespace Gv::UI {
 
 class RectTransform;
 
+class UiSystem;
+
 class Canvas : public Component {
     GRAVELIN_COMPONENT(Canvas)
 public:
@@ -40,6 +42,7 @@ protected:
     void OnDeactivate() override;
 
 private:
+    UiSystem* system = nullptr;  // the one it joined at activation
     uint64_t stamp = 0;
 };
 

@@ -33,18 +33,17 @@ bool InsideClip(const Rect& clip, Vector2 p) {
 UiSystem::UiSystem(Engine& e) : engine(e), pointer(e, *this) {
     inputStep.owner = this;
     drawStep.owner = this;
-    engine.AddSystem(Phase::Input, &inputStep);
-    engine.AddSystem(Phase::LateUpdate, &drawStep);
+    engine.AddSystem(SystemRank::UiInput, &inputStep);
+    engine.AddSystem(SystemRank::UiDraw, &drawStep);
 }
 
 UiSystem::~UiSystem() {
-    engine.RemoveSystem(Phase::Input, &inputStep);
-    engine.RemoveSystem(Phase::LateUpdate, &drawStep);
+    engine.RemoveSystem(SystemRank::UiInput, &inputStep);
+    engine.RemoveSystem(SystemRank::UiDraw, &drawStep);
 }
 
 UiSystem& UiSystem::Of(Engine& engine) {
-    if (auto* s = engine.Get<UiSystem>()) return *s;
-    return engine.EmplaceService<UiSystem>(engine);
+    return engine.Service<UiSystem>();
 }
 
 void UiSystem::AddCanvas(Canvas* canvas) {

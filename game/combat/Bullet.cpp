@@ -54,6 +54,7 @@ void RocketBullet::PrewarmEffects(Gv::ObjectPool& pool, float interval) const {
 }
 
 void Bullet::OnActivate() {
+    world = &Gv::PhysicsWorld::Of(GetEngine());
     // The pool hands the same objects out again: no streak from the previous flight.
     if (Gv::TrailRenderer* t = trail.Get()) t->Clear();
 }
@@ -103,7 +104,7 @@ void Bullet::Update() {
     if (!(length > 0)) return;
     // Looks ahead from where the projectile is, over the length and direction of its last step.
     Gv::RaycastHit hit;
-    if (!Gv::PhysicsWorld::Of(GetEngine()).SweepTest(*shape, step, length, hit)) return;
+    if (!world->SweepTest(*shape, step, length, hit)) return;
     Object().SetPosition(hit.point);
     BulletHit(hit);
     Kill();

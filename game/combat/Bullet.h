@@ -84,6 +84,7 @@ protected:
 
 private:
     Gv::Routine Co_MoveToTargetDirection();
+    Gv::PhysicsWorld* world = nullptr;  // the one it sweeps through, from activation on
 };
 
 /// The bazooka's rocket: a strike explodes, damaging every receiver in `damageArea` with a linear

@@ -65,7 +65,7 @@ Gv::Vector2 AnglesIn(Gv::Quaternion frame, Gv::Vector3 direction) {
 
 void CheckSpawners(const Level& level, Findings& out) {
     if (level.spawners.empty()) out.Add(&level.Object(), "Level.spawners", "the level has no spawner");
-    Gv::NavMesh& nav = Gv::NavMesh::For(level.GetEngine());
+    Gv::NavMesh& nav = Gv::NavMesh::Of(level.GetEngine());
     const bool navBuilt = nav.Build();
     if (!navBuilt) out.Add(&level.Object(), "", "no navigation mesh can be built from the level's ground");
     for (size_t i = 0; i < level.spawners.size(); ++i) {

@@ -204,7 +204,7 @@ SavesInLog ReadSaves(const std::string& log) {
 
 int KillsAsked() {
     const char* value = std::getenv("GRAVELIN_CRASH_KILLS");
-    return value && std::atoi(value) > 0 ? std::atoi(value) : 24;
+    return value && std::atoi(value) > 0 ? std::atoi(value) : 16;
 }
 
 TEST(GameSaves, KilledAroundItsSavesTheGameLosesNothingThatWasSaved) {

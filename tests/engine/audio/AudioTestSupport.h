@@ -74,7 +74,7 @@ protected:
         s->volume = volume;
         return s;
     }
-    AudioSystem& Audio() { return AudioSystem::For(t.engine()); }
+    AudioSystem& Audio() { return AudioSystem::Of(t.engine()); }
     NullAudioDevice& Null() { return dynamic_cast<NullAudioDevice&>(Audio().Device()); }
 
     Tests::TestEngine t;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "Recorder.h"
 #include "support/TestEngine.h"
 
@@ -143,6 +146,43 @@ TEST_F(Lifecycle, ComponentLookupsFollowHierarchyOrder) {
     EXPECT_EQ(names(d->GetComponentsInParent<Recorder>()), (Lines{"d", "c", "a"}));
     EXPECT_EQ(a->Find("B")->GetComponentInParent<Recorder>()->label, "b");
     EXPECT_EQ(a->Find("C")->GetComponentInChildren<Recorder>()->label, "c");
+}
+
+// Inside a phase, engine systems run by their fixed rank whoever was installed first, and systems
+// from outside the engine after them; one installed while its phase runs does not upset the pass.
+TEST_F(Lifecycle, SystemsOfAPhaseRunByRankWhateverTheOrderOfInstallation) {
+    struct Probe : System {
+        std::string name;
+        std::function<void()> then;
+        void Run(Engine&) override {
+            Journal().push_back(name);
+            if (then) std::exchange(then, nullptr)();
+        }
+    };
+    Probe particles, animators, agents, bot, directors;
+    particles.name = "particles";
+    animators.name = "animators";
+    agents.name = "agents";
+    bot.name = "bot";
+    directors.name = "directors";
+    Engine& e = t.engine();
+    e.AddSystem(SystemRank::Particles, &particles);
+    e.AddSystem(Phase::Simulation, &bot);
+    e.AddSystem(SystemRank::Animators, &animators);
+    // Installed mid-pass: agents rank after animators and run this frame; directors rank first and
+    // wait for the next one.
+    animators.then = [&] {
+        e.AddSystem(SystemRank::NavAgents, &agents);
+        e.AddSystem(SystemRank::Directors, &directors);
+    };
+    t.Step();
+    EXPECT_EQ(Take(), (Lines{"animators", "agents", "particles", "bot"}));
+    t.Step();
+    EXPECT_EQ(Take(), (Lines{"directors", "animators", "agents", "particles", "bot"}));
+    for (Probe* p : {&particles, &animators, &agents, &directors}) e.RemoveSystem(Phase::Simulation, p);
+    e.RemoveSystem(Phase::Simulation, &bot);
+    t.Step();
+    EXPECT_TRUE(Take().empty());
 }
 
 }  // namespace

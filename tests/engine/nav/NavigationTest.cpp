@@ -17,7 +17,7 @@ class NavigationTest : public ::testing::Test {
 protected:
     Tests::TestEngine t;
 
-    NavMesh& Nav() { return NavMesh::For(t.engine()); }
+    NavMesh& Nav() { return NavMesh::Of(t.engine()); }
 
     SceneObject* Box(NavArea area, Vector3 position, Vector3 size) {
         SceneObject* o = t.Create(area == NavArea::Walkable ? "Ground" : "Obstacle");

@@ -123,7 +123,7 @@ TEST_P(LevelFixture, HoldsEveryPartOfALevel) {
     }
 
     EXPECT_FALSE(Gv::Light::All(t.engine()).empty()) << "the battlefield is lit";
-    EXPECT_TRUE(Gv::NavMesh::For(t.engine()).Build());
+    EXPECT_TRUE(Gv::NavMesh::Of(t.engine()).Build());
     EXPECT_TRUE(t.log().Messages(Gv::LogLevel::Error).empty())
         << t.log().Messages(Gv::LogLevel::Error).front();
 }
