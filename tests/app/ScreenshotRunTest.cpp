@@ -50,7 +50,10 @@ TEST(ScreenshotRun, MemoryStaysFlatOverThousandsOfFrames) {
     }
     RecordProperty("residentKb300", std::to_string(resident[0]));
     RecordProperty("residentKb2400", std::to_string(resident[1]));
-    EXPECT_LT(resident[1] - resident[0], 20 * 1024)
+    // Release runs stay within 5 MB; under the sanitizer every pooled object the later waves add
+    // carries redzones, which puts 20-26 MB of honest growth on a loaded machine. What this guards
+    // against grew by a gigabyte over the same frames.
+    EXPECT_LT(resident[1] - resident[0], 40 * 1024)
         << "300 frames: " << resident[0] << " KB, 2400 frames: " << resident[1] << " KB";
 }
 
