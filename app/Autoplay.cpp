@@ -8,6 +8,8 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/RectTransform.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/Weapon.h"
@@ -182,6 +184,16 @@ constexpr float PackRadius = 4;
 constexpr float NearBase = 14;  // a runner this close to the base calls for the sniper rifle
 constexpr float FarBrute = 30;  // a brute this far out is worth a sniper shot
 
+// Nothing stands between the camera and the enemy's chest: the first collider the ray meets is the
+// enemy's own (or nothing, or something beyond it).
+bool InSight(Engine& engine, Vector3 from, SceneObject& enemy, Vector3 chest) {
+    const Vector3 way = chest - from;
+    RaycastHit hit;
+    if (!PhysicsWorld::Of(engine).Raycast(from, way, hit, way.Magnitude())) return true;
+    Collider* collider = hit.collider.Get();
+    return !collider || collider->Object().Root() == &enemy || hit.distance > way.Magnitude() - 0.5f;
+}
+
 struct Sighted {
     SceneObject* object = nullptr;
     Vector2 screen;
@@ -208,20 +220,25 @@ void AutoplayBot::Play() {
     const Vector3 aim3 = camera->WorldToScreenPoint(aimWorld);
     const Vector2 aim{aim3.x, aim3.y};
 
-    // The living enemy nearest the aim point on screen; the person bot sees only what the camera
-    // shows and keeps to the enemy it follows while that one stays in view.
-    Sighted nearest, kept;
+    // The living enemy in sight nearest the aim point on screen; the person bot sees only what the
+    // camera shows and keeps to the enemy it follows while that one stays in view.
+    // The perfect bot turns to an enemy out of view only when none is in view.
+    Sighted nearest, nearestInView, kept;
     for (SceneObject* root : engine.ActiveScene().RootObjects()) {
         auto* e = root->GetComponent<Enemy>();
         if (!e || e->IsDie() || !root->ActiveInHierarchy()) continue;
-        Vector3 p = camera->WorldToScreenPoint(root->Position() + Vector3{0, 1.2f, 0});
+        const Vector3 chest = root->Position() + Vector3{0, 1.2f, 0};
+        Vector3 p = camera->WorldToScreenPoint(chest);
         if (p.z <= 0) continue;
-        if (person && (p.x < 0 || p.y < 0 || p.x > s.width || p.y > s.height)) continue;
+        const bool inView = p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
+        if (person && !inView) continue;
+        if (!InSight(engine, c, *root, chest)) continue;  // behind cover: a shot would hit the cover
         Sighted here{root, {p.x, p.y}, (Vector2{p.x, p.y} - aim).SqrMagnitude()};
         if (here.sqrAimDistance < nearest.sqrAimDistance) nearest = here;
+        if (inView && here.sqrAimDistance < nearestInView.sqrAimDistance) nearestInView = here;
         if (root == followed) kept = here;
     }
-    const Sighted target = person && kept.object ? kept : nearest;
+    const Sighted target = person && kept.object ? kept : nearestInView.object ? nearestInView : nearest;
     if (!target.object) {
         followed = nullptr;
         Release();
