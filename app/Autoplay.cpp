@@ -120,7 +120,8 @@ void AutoplayBot::Run(Engine&) {
             // The main menu's play button starts the level (OnLevelStarted then starts the bot's
             // round); a gameplay scene without menus is started directly.
             GameManager* gm = FindGameManager(engine);
-            if (!gm) waitedFrames += 1, stageFrames = 0;      // count from the gameplay scene's start
+            if (!gm) waitedFrames += 1, stageFrames = 0;  // count from the gameplay scene's start
+            if (settings.watchOnly) return;
             if (waitedFrames + stageFrames > GiveUpFrames) {  // the level never came up: say so and stop
                 out << "level " << App::CurrentLevelIndex() + 1 << ": did not start" << std::endl;
                 failed = true;
@@ -134,10 +135,10 @@ void AutoplayBot::Run(Engine&) {
         case Stage::Playing:
             ++frames;
             gameSeconds += engine.GetTime().deltaTime;
-            if (!settings.holdFire) Play();
+            if (!settings.holdFire && !settings.watchOnly) Play();
             return;
         case Stage::Ended:
-            if (stageFrames == ResultWaitFrames) {
+            if (stageFrames == ResultWaitFrames && !settings.watchOnly) {
                 bool won = result > 0;
                 // A won level has already moved the saved index on.
                 if (!Click(won ? "ContinueButton" : "RestartButton")) App::ReloadGameScene();
@@ -165,7 +166,7 @@ void AutoplayBot::StartLevel() {
     frameSeconds = worstFrame = 0;
     result = 0;
     // The same seed replays the same level, however long the boot and the load took.
-    engine.GetRandom().Seed(settings.seed, static_cast<uint64_t>(levelsPlayed));
+    if (settings.seedsLevels) engine.GetRandom().Seed(settings.seed, static_cast<uint64_t>(levelsPlayed));
     Level* level = FindGameManager(engine)->GetLevel();
     const auto& a = *level->CurrentArsenal();
     for (size_t i = 0; i < std::size(WeaponTable); ++i)

@@ -27,6 +27,11 @@ struct AutoplaySettings {
     /// Do nothing once a level has started (the level is then lost).
     bool holdFire = false;
     BotKind bot = BotKind::Person;
+    /// Touch nothing: only follow the levels and print their lines (a replay, or a recorded run the
+    /// bot does not play).
+    bool watchOnly = false;
+    /// Seed the random numbers at each level's start from `seed` (off for a person's run).
+    bool seedsLevels = true;
 };
 
 class AutoplayBot : public System {

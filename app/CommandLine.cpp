@@ -56,7 +56,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& o, std::ostream& out,
                                     std::ostream& err) {
     CLI::App cli{"Gravelin: a one-finger 3D shooter.", "gravelin"};
-    cli.set_version_flag("--version", "gravelin 0.1.0");
+    cli.set_version_flag("--version", BuildVersion);
     cli.add_flag("--headless", o.headless,
                  "Run without a window or renderer, a fixed 1/60 s step as fast as possible");
     constexpr int most = std::numeric_limits<int>::max();
@@ -116,7 +116,22 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                        "line per finding, exit code 1 if any")
             ->expected(0, 1)
             ->type_name("[DIR]");
+    cli.add_option("--record", o.recordFile,
+                   "Write a replay of this run to FILE (JSON Lines: the seed, the build, every pointer event "
+                   "and every frame's time step)")
+        ->type_name("FILE");
+    cli.add_option("--replay", o.replayFile,
+                   "Play back a replay written by --record, headless or in the window, and print its level "
+                   "lines")
+        ->type_name("FILE");
     auto checkScreenshot = [&] {
+        if (!o.recordFile.empty() && !o.replayFile.empty())
+            throw CLI::ValidationError("--record", "cannot be used with --replay");
+        if ((!o.recordFile.empty() || !o.replayFile.empty()) && (!o.screenshot.empty() || o.balance))
+            throw CLI::ValidationError(o.recordFile.empty() ? "--replay" : "--record",
+                                       "cannot be used with --screenshot or --balance");
+        if (!o.replayFile.empty() && (o.autoplay || seedOption->count()))
+            throw CLI::ValidationError("--replay", "cannot be used with --autoplay or --seed");
         if (!o.screenshot.empty() && o.frames < 1)
             throw CLI::ValidationError("--screenshot", "needs --frames N");
         if (!o.screenshot.empty() && o.headless)

@@ -7,6 +7,9 @@
 
 namespace Gv::App {
 
+/// This build's name and version, as --version prints it and replays carry it.
+inline constexpr const char* BuildVersion = "gravelin 0.1.0";
+
 struct Options {
     bool headless = false;
     /// Frames to run before exiting; -1 runs until the window closes (or forever headless).
@@ -34,6 +37,8 @@ struct Options {
     bool stats = false;  // frame-time figures in the window and at exit
     /// --check-levels [DIR]: check the catalogue's levels (empty) or the level templates in DIR.
     std::optional<std::string> checkLevels;
+    std::string recordFile;  // --record: write a replay of this run here
+    std::string replayFile;  // --replay: play this replay back
 };
 
 /// Parses argv into `options`. Returns an exit code when the program should stop now: 0 after

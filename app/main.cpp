@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "DataFolderLock.h"
 #include "LayoutDump.h"
 #include "PauseOverlay.h"
+#include "Replay.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FixedStep.h"
@@ -72,25 +74,34 @@ bool LoadBootScene(Gv::Engine& engine) {
     return true;
 }
 
-std::unique_ptr<Gv::App::AutoplayBot> MakeBot(Gv::Engine& engine, const Gv::App::Options& o) {
-    if (!o.autoplay) return nullptr;
-    return std::make_unique<Gv::App::AutoplayBot>(
-        engine,
-        Gv::App::AutoplaySettings{o.levels, o.seed.value_or(1), o.holdFire,
-                                  o.perfectBot ? Gv::App::BotKind::Perfect : Gv::App::BotKind::Person},
-        std::cout);
+// Recorded and replayed runs that the bot does not play still print their level lines: a bot that
+// only watches prints them, seeding each level as the recorded run did.
+std::unique_ptr<Gv::App::AutoplayBot> MakeBot(Gv::Engine& engine, const Gv::App::Options& o,
+                                              const Gv::App::ReplayRun& replay) {
+    Gv::App::AutoplaySettings settings{o.levels, o.seed.value_or(1), o.holdFire,
+                                       o.perfectBot ? Gv::App::BotKind::Perfect : Gv::App::BotKind::Person};
+    if (!o.autoplay) {
+        if (!replay.Active()) return nullptr;
+        settings.levels = std::numeric_limits<int>::max();
+        settings.watchOnly = true;
+        settings.seedsLevels = replay.replay && replay.replay->header.autoplay;
+    }
+    return std::make_unique<Gv::App::AutoplayBot>(engine, settings, std::cout);
 }
 
-int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o) {
+int RunHeadless(Gv::Engine& engine, const Gv::App::Options& o, Gv::App::ReplayRun& replay) {
     Gv::Renderer::Install(engine, std::make_unique<Gv::NullRenderer>());
     if (!LoadBootScene(engine)) return 1;
-    auto bot = MakeBot(engine, o);
+    auto bot = MakeBot(engine, o, replay);
     Gv::FixedStepRun run(engine);
     Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
+    Gv::InputQueue& input = engine.Service<Gv::InputQueue>();
     using Clock = std::chrono::steady_clock;
     while ((o.frames < 0 || run.Frames() < o.frames) && !stopRequested && !(bot && bot->Done())) {
         auto start = Clock::now();
-        run.Frame();
+        float step = Gv::FixedStepRun::Step;
+        if (!replay.BeforeFrame(input, step)) break;
+        run.Frame(step);
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (bot) bot->RecordFrameTime(seconds);
         frameStats.Record(engine, seconds, seconds);
@@ -147,7 +158,7 @@ bool WriteScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Opti
 
 // Offscreen, in fixed steps: the same frame N every run.
 int RunScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
-    auto bot = MakeBot(engine, o);
+    auto bot = MakeBot(engine, o, {});
     Gv::FixedStepRun run(engine);
     while (run.Frames() < o.frames && !stopRequested) {
         if (!window.PollEvents(engine)) break;
@@ -160,9 +171,14 @@ int RunScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options
 
 // In real time, paced to the target frame rate; while paused (focus lost, minimised) game time
 // stops and a few frames a second are drawn, enough for the overlay and the desktop's previews.
-int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
+// A recorded or replayed run waits for background work as fixed-step runs do, so that work ends
+// on the same frame in the window and headless.
+int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o,
+                   Gv::App::ReplayRun& replay) {
     if (!o.muteDevice) Gv::AudioSystem::Of(engine).OpenSdlDevice();
-    auto bot = MakeBot(engine, o);  // the bot can play in the window too
+    auto bot = MakeBot(engine, o, replay);  // the bot can play in the window too
+    if (replay.Active()) engine.GetTime().fixedSteps = true;
+    Gv::InputQueue& input = engine.Service<Gv::InputQueue>();
     Gv::App::PauseOverlay overlay(engine);
     Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
     using Clock = std::chrono::steady_clock;
@@ -208,6 +224,7 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
         // Real time, capped so a stall does not jump the game ahead; none passes while paused.
         float dt = paused ? 0.0f : std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
+        if (!replay.BeforeFrame(input, dt)) break;
         engine.Frame(dt);
         if (!o.layoutFile.empty() && now - layoutWritten >= std::chrono::milliseconds(500)) {
             WriteLayoutFile(engine, o.layoutFile);
@@ -228,12 +245,14 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
     return 0;
 }
 
-int RunWindowed(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
+int RunWindowed(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o,
+                Gv::App::ReplayRun& replay) {
     engine.GetScreen().SetSize(window.PixelWidth(), window.PixelHeight());
     Gv::Renderer::Install(engine, std::make_unique<Gv::GlRenderer>())
         .SetFrameStats(engine.Get<Gv::FrameStats>());
     if (!LoadBootScene(engine)) return 1;
-    return o.screenshot.empty() ? RunInteractive(engine, window, o) : RunScreenshot(engine, window, o);
+    return o.screenshot.empty() ? RunInteractive(engine, window, o, replay)
+                                : RunScreenshot(engine, window, o);
 }
 
 }  // namespace
@@ -241,9 +260,21 @@ int RunWindowed(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& 
 int main(int argc, char** argv) {
     Gv::App::Options options;
     if (auto code = Gv::App::ParseCommandLine(argc, argv, options, std::cout, std::cerr)) return *code;
+    // A replay is read whole before anything runs, and refused on its first fault.
+    Gv::App::ReplayRun replay;
+    std::string error;
+    if (!options.replayFile.empty()) {
+        replay.replay = Gv::App::ReadReplay(options.replayFile, Gv::App::BuildVersion, error);
+        if (!replay.replay) {
+            std::cerr << "gravelin: " << error << "\n";
+            return 2;
+        }
+        const Gv::App::ReplayHeader& h = replay.replay->header;
+        options.seed = h.seed;
+        if (!options.width) options.width = h.width, options.height = h.height;
+    }
 
     // One game per data folder: the lock is taken before anything in it is read or written.
-    std::string error;
     std::filesystem::path dataDir = Gv::ResolveDataDirectory(options.dataDir, &error);
     if (dataDir.empty()) {
         std::cerr << "gravelin: " << error << "\n";
@@ -289,7 +320,28 @@ int main(int argc, char** argv) {
     if (options.autoplay && options.startLevel > 0)
         Quillfern::Gravelin::App::SetCurrentLevelIndex(options.startLevel - 1);
 
-    int code = options.headless ? RunHeadless(engine, options) : RunWindowed(engine, *window, options);
+    if (replay.replay) {
+        const Gv::App::ReplayHeader& h = replay.replay->header;
+        engine.GetScreen().SetSize(h.width, h.height);
+        Quillfern::Gravelin::App::SetCurrentLevelIndex(h.level);
+    }
+    if (!options.recordFile.empty()) {
+        Gv::App::ReplayHeader h;
+        h.build = Gv::App::BuildVersion;
+        h.seed = options.seed;
+        h.level = Quillfern::Gravelin::App::CurrentLevelIndex();
+        if (window) engine.GetScreen().SetSize(window->PixelWidth(), window->PixelHeight());
+        h.width = engine.GetScreen().width;
+        h.height = engine.GetScreen().height;
+        h.autoplay = options.autoplay;
+        replay.recording = Gv::App::ReplayWriter::Open(options.recordFile, h, error);
+        if (!replay.recording) {
+            std::cerr << "gravelin: " << error << "\n";
+            return 1;
+        }
+    }
+    int code = options.headless ? RunHeadless(engine, options, replay)
+                                : RunWindowed(engine, *window, options, replay);
     if (options.stats) {
         const Gv::FrameStats& stats = *engine.Get<Gv::FrameStats>();
         std::cout << "frame stats, whole run: " << Gv::FrameStats::Describe(stats.Run()) << "\n"

@@ -52,8 +52,8 @@ enum class SystemRank {
     ParticleDraw,  // LateUpdate: effects and widgets fill the draw queue
     UiDraw,
     CameraBrain,  // CameraBrain
-    AudioMix,     // EndOfFrame: the frame's sounds, then background scene loads
-    SceneLoads,
+    SceneLoads,   // EndOfFrame: background scene loads are polled first, so a load started in this
+    AudioMix,     //   frame's routines is not finished behind the mixing of the frame's sounds
 };
 
 /// The phase a ranked system runs in.
@@ -75,8 +75,8 @@ constexpr Phase PhaseOf(SystemRank rank) {
             return Phase::LateUpdate;
         case SystemRank::CameraBrain:
             return Phase::CameraBrain;
-        case SystemRank::AudioMix:
         case SystemRank::SceneLoads:
+        case SystemRank::AudioMix:
             return Phase::EndOfFrame;
     }
     return Phase::Count;

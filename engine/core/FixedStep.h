@@ -18,9 +18,9 @@ public:
     FixedStepRun(const FixedStepRun&) = delete;
     FixedStepRun& operator=(const FixedStepRun&) = delete;
 
-    /// Runs one frame of `Step` seconds.
-    void Frame() {
-        engine.Frame(Step);
+    /// Runs one frame of `step` seconds (a replay's frames keep the steps they were recorded with).
+    void Frame(float step = Step) {
+        engine.Frame(step);
         ++frames;
     }
     /// Frames run so far.

@@ -10,15 +10,6 @@
 namespace Gv::Tests {
 namespace {
 
-// The line of each level without its wall-clock frame times.
-std::string Results(const std::string& out) {
-    std::string kept;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("level ", 0) == 0) kept += line.substr(0, line.find(" | frame ms")) + "\n";
-    return kept;
-}
-
 TEST(Autoplay, WinsTheFirstLevelWithSeedOneAndLosesItHoldingFire) {
     TempDir dir;
     GameRun won = Game(dir, "--headless --autoplay --levels 1 --seed 1 --data-dir " + dir.File("a"));

@@ -34,6 +34,9 @@ TEST(CommandLine, ExitCodesAndStreams) {
         {"--headless --balance --seeds 0", 2, "", "--seeds: must be a whole number from 1 to 10000"},
         {"--headless --autoplay --level 0", 2, "", "--level: must be a whole number >= 1"},
         {"--screenshot x.png", 2, "", "needs --frames"},
+        {"--headless --record a.jsonl --replay b.jsonl", 2, "", "--record: cannot be used with --replay"},
+        {"--headless --replay b.jsonl --autoplay", 2, "",
+         "--replay: cannot be used with --autoplay or --seed"},
         {"--headless --frames 30 --autoplay --mute-device --seed 7", 0, "", ""},
         {"--headless --frames 30 --mute-device --stats", 0, "frame stats, whole run: fps ", ""},
     };

@@ -39,6 +39,15 @@ inline std::string Slurp(const std::string& file) {
     return ss.str();
 }
 
+/// The line of each level in a run's output, without its wall-clock frame times.
+inline std::string Results(const std::string& out) {
+    std::string kept;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("level ", 0) == 0) kept += line.substr(0, line.find(" | frame ms")) + "\n";
+    return kept;
+}
+
 /// Runs the game with `args` (split by the shell). `asanOptions` are added to the sanitizer's.
 inline GameRun Game(const TempDir& dir, const std::string& args, const std::string& asanOptions = "") {
     // No display: the screenshot path must work with SDL's offscreen driver alone. Mesa's JIT

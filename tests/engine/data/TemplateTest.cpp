@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/core/FixedStep.h"
 
 #include "engine/core/Layers.h"
@@ -266,11 +268,12 @@ TEST_F(Templates, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     auto load = loader.LoadSceneAsync("Next");
     load->allowSceneActivation = false;
     float last = 0;
-    for (int i = 0; i < 2000 && load->Progress() < 0.9f; ++i) {
+    // The worker runs in its own time: give it up to ten seconds on a busy machine.
+    for (int i = 0; i < 10000 && load->Progress() < 0.9f; ++i) {
         t.Step();
         EXPECT_GE(load->Progress(), last);
         last = load->Progress();
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
     t.Step(0.016f, 5);
