@@ -101,19 +101,24 @@ void FrameStats::Record(Engine& engine, double frameSeconds, double busySeconds)
     }
 }
 
-FrameSummary FrameStats::Run() const {
-    FrameSummary s = run;
+// Means and rate from the frames' sums, and the counts of the latest frame.
+FrameSummary FrameStats::Finish(FrameSummary s, double busy, double physics, double navigation) const {
     if (s.frames > 0) {
         auto n = static_cast<double>(s.frames);
         s.meanFrame = s.seconds / n;
-        s.meanBusy = runBusy / n;
-        s.meanPhysics = runPhysics / n;
-        s.meanNavigation = runNavigation / n;
+        s.meanBusy = busy / n;
+        s.meanPhysics = physics / n;
+        s.meanNavigation = navigation / n;
         s.fps = s.seconds > 0 ? n / s.seconds : 0;
     }
     s.drawCalls = drawCalls;
     s.liveObjects = liveObjects;
     return s;
+}
+
+FrameSummary FrameStats::Run() const {
+    FrameSummary s = run;
+    return Finish(s, runBusy, runPhysics, runNavigation);
 }
 
 FrameSummary FrameStats::LastSecond() const {
@@ -128,17 +133,7 @@ FrameSummary FrameStats::LastSecond() const {
         phys += f.physics;
         nav += f.navigation;
     }
-    if (s.frames > 0) {
-        auto n = static_cast<double>(s.frames);
-        s.meanFrame = s.seconds / n;
-        s.meanBusy = busy / n;
-        s.meanPhysics = phys / n;
-        s.meanNavigation = nav / n;
-        s.fps = s.seconds > 0 ? n / s.seconds : 0;
-    }
-    s.drawCalls = drawCalls;
-    s.liveObjects = liveObjects;
-    return s;
+    return Finish(s, busy, phys, nav);
 }
 
 std::string FrameStats::Describe(const FrameSummary& s) {

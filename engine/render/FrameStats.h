@@ -48,6 +48,7 @@ public:
     void DrawOverlay(DrawQueue& queue, int width, int height) const;
 
 private:
+    FrameSummary Finish(FrameSummary s, double busy, double physics, double navigation) const;
     struct Sample {
         float frame, busy, physics, navigation;
     };
