@@ -250,6 +250,9 @@ void BuildFrameList(Engine& engine, int width, int height, FrameList& out) {
         out.lightDirection = light->Object().Forward();
         out.lightColor = light->color * light->intensity;
     }
+    const Light* second = lights.size() > 1 ? lights[1] : nullptr;
+    out.secondLightDirection = second ? second->Object().Forward() : Vector3{0, -1, 0};
+    out.secondLightColor = second ? second->color * second->intensity : Color{0, 0, 0, 1};
     out.skyTop = settings.skyTop;
     out.skyHorizon = settings.skyHorizon;
     out.skyGround = settings.skyGround;

@@ -71,6 +71,9 @@ struct FrameList {
 
     Vector3 lightDirection;  // the way the light travels, unit length
     Color lightColor;
+    /// A second light, without shadows (a key light for a close shot); black when there is none.
+    Vector3 secondLightDirection;
+    Color secondLightColor;
     Color ambient;
     Color fillLight;  // from the camera
 
@@ -102,7 +105,7 @@ struct FrameList {
     RenderStats Count() const;
 };
 
-/// Fills `out` from the engine's main camera, first light, render settings, active mesh renderers
+/// Fills `out` from the engine's main camera, first two lights, render settings, active mesh renderers
 /// and DrawQueue, for a target of `width` × `height` pixels.
 void BuildFrameList(Engine& engine, int width, int height, FrameList& out);
 

@@ -68,6 +68,8 @@ uniform sampler2D uTexture;
 uniform sampler2D uDetail;  // tiling brightness variation, 2.2 m broad patches with fine grain
 uniform vec3 uLightDir;   // the direction the light travels
 uniform vec3 uLightColor;
+uniform vec3 uLight2Dir;  // the second light, without shadows
+uniform vec3 uLight2Color;
 uniform vec3 uAmbient;
 uniform vec3 uFill;
 uniform int uShadows;
@@ -103,7 +105,9 @@ void main() {
         // Sky above, ground bounce below: keeps unlit sides readable.
         vec3 ambient = uAmbient * mix(0.55, 1.0, 0.5 + 0.5 * n.y);
         float fill = max(dot(n, normalize(uCameraPos - vWorld)), 0.0);
-        c.rgb *= ambient + uFill * fill + uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
+        float second = max(dot(n, -uLight2Dir), 0.0);
+        c.rgb *= ambient + uFill * fill + uLight2Color * second +
+                 uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
     }
     if (uFog == 1) {
         float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -385,8 +389,8 @@ GLuint FboOf(RenderTarget* t) {
 struct GlRenderer::Impl {
     Program mesh, shadow, sky, color, blit;
     GLint meshViewProj, meshShadowViewProj, meshLit, meshUseTexture, meshTexture, meshDetail, meshLightDir,
-        meshLightColor, meshAmbient, meshFill, meshShadows, meshShadowMap, meshShadowTexel,
-        meshShadowStrength, meshFog, meshCameraPos, meshFogColor, meshFogRange;
+        meshLightColor, meshLight2Dir, meshLight2Color, meshAmbient, meshFill, meshShadows, meshShadowMap,
+        meshShadowTexel, meshShadowStrength, meshFog, meshCameraPos, meshFogColor, meshFogRange;
     GLint shadowViewProj;
     GLint skyInvViewProj, skyCameraPos, skyTop, skyHorizon, skyGround;
     GLint colorViewProj, colorMode, colorTexture;
@@ -419,6 +423,8 @@ struct GlRenderer::Impl {
         meshDetail = mesh.U("uDetail");
         meshLightDir = mesh.U("uLightDir");
         meshLightColor = mesh.U("uLightColor");
+        meshLight2Dir = mesh.U("uLight2Dir");
+        meshLight2Color = mesh.U("uLight2Color");
         meshAmbient = mesh.U("uAmbient");
         meshFill = mesh.U("uFill");
         meshShadows = mesh.U("uShadows");
@@ -665,6 +671,9 @@ struct GlRenderer::Impl {
         glUniformMatrix4fv(meshShadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
         glUniform3f(meshLightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
         glUniform3f(meshLightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+        glUniform3f(meshLight2Dir, f.secondLightDirection.x, f.secondLightDirection.y,
+                    f.secondLightDirection.z);
+        glUniform3f(meshLight2Color, f.secondLightColor.r, f.secondLightColor.g, f.secondLightColor.b);
         glUniform3f(meshAmbient, f.ambient.r, f.ambient.g, f.ambient.b);
         glUniform3f(meshFill, f.fillLight.r, f.fillLight.g, f.fillLight.b);
         glUniform1i(meshShadows, f.shadows ? 1 : 0);

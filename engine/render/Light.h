@@ -1,7 +1,8 @@
 #pragma once
 // Scene lighting: directional lights (shining along their object's forward axis) and the ambient
-// colour every lit surface receives. The renderer uses the first active light; with `shadows` on,
-// it casts shadows of the lit opaque meshes near the camera.
+// colour every lit surface receives. The renderer uses the first active light as the sun; with
+// `shadows` on, it casts shadows of the lit opaque meshes near the camera. A second active light
+// adds its light without shadows (a key light switched on for a close shot); further ones are unused.
 #include <vector>
 
 #include "engine/core/Math.h"

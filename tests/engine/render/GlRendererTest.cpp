@@ -258,6 +258,28 @@ TEST_F(GlTest, ABoxShadowsTheGroundAlongTheLight) {
     EXPECT_GT(brightness(img, {0, 0, 1.8f}) * 3, brightness(img, {0, 0, -2.5f}) * 2) << "no shadow when off";
 }
 
+TEST_F(GlTest, ASecondLightLightsTheSideTheSunLeavesInShade) {
+    SceneObject* camObj = t->Create("Camera");
+    camObj->SetLocalPosition({0, 0, -4});
+    camObj->AddComponent<Camera>()->backgroundColor = Color::Black();
+    SceneObject* sun = t->Create("Sun");
+    sun->SetLocalRotation(Quaternion::Euler(0, 180, 0));  // towards the camera: the near face is in shade
+    sun->AddComponent<Light>();
+    auto* box = t->Create("Box")->AddComponent<MeshRenderer>();
+    box->material.color = {0.5f, 0.5f, 0.5f, 1};
+    auto centre = [&] {
+        Color32 c = Frame().At(W / 2, H / 2);
+        return int(c.r) + c.g + c.b;
+    };
+    const int shade = centre();
+    SceneObject* key = t->Create("Key");  // from the camera's side, as a close shot's key light
+    key->AddComponent<Light>()->shadows = false;
+    const int keyLit = centre();
+    EXPECT_GT(keyLit, shade * 2) << "in shade " << shade << ", with the key light " << keyLit;
+    key->SetActive(false);
+    EXPECT_EQ(centre(), shade) << "the key light goes with its object";
+}
+
 TEST_F(GlTest, SkyFadesFromTheHorizonUpAndFogTakesFarObjects) {
     SceneObject* camObj = t->Create("Camera");
     auto* cam = camObj->AddComponent<Camera>();
