@@ -9,6 +9,7 @@
 #include "game/combat/InputManager.h"
 #include "game/combat/BlastShake.h"
 #include "game/combat/PlayerAnimator.h"
+#include "game/combat/ShoulderFraming.h"
 #include "game/combat/PlayerInputHandler.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/SniperWeapon.h"
@@ -73,6 +74,7 @@ void RegisterGameTypes() {
     Gv::TypeRegistry::Register<PlayerInputHandler>();
     Gv::TypeRegistry::Register<PlayerAnimator>();
     Gv::TypeRegistry::Register<BlastShake>();
+    Gv::TypeRegistry::Register<ShoulderFraming>();
     Gv::TypeRegistry::Register<::Ragdoll>();
     Gv::TypeRegistry::Register<Enemy>();
     Gv::TypeRegistry::Register<EnemySpawner>();

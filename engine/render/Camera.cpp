@@ -24,7 +24,10 @@ float Camera::Aspect() const {
 }
 
 float Camera::DrawnFieldOfView() const {
-    float a = Aspect();
+    return DrawnFieldOfView(fieldOfView, Aspect());
+}
+
+float Camera::DrawnFieldOfView(float fieldOfView, float a) {
     if (a >= DesignAspect || a <= 0) return fieldOfView;
     float halfWidth = std::tan(fieldOfView * Deg2Rad * 0.5f) * DesignAspect;
     return std::min(2.0f * std::atan(halfWidth / a) * Rad2Deg, 170.0f);

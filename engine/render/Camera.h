@@ -40,6 +40,8 @@ public:
     /// The vertical field of view drawn, in degrees: `fieldOfView`, widened on screens narrower than
     /// the design shape so that the view is never narrower than the design's.
     float DrawnFieldOfView() const;
+    /// The vertical field of view drawn for `fieldOfView` on a screen of `aspect` (width ÷ height).
+    static float DrawnFieldOfView(float fieldOfView, float aspect);
     Matrix4x4 ViewMatrix() const;
     Matrix4x4 ProjectionMatrix() const;
     /// Screen pixels (x, y) and the distance in front of the camera (z) of a world point.

@@ -1,8 +1,11 @@
 // The view the player aims through: the scope's view keeps the aim point under the reticle while it
-// blends in and out, and blasts shake the view, less the farther they are.
+// blends in and out, blasts shake the view, less the farther they are, and the soldier keeps his
+// place on screen whatever the window's shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "RigFixture.h"
 #include "engine/camera/CameraBrain.h"
@@ -39,6 +42,32 @@ TEST(View, ScopeKeepsTheAimPointAtTheCentreOfTheViewAsItBlendsInAndOut) {
     expectCentred("scope coming down");
     f.t.Step(0.5f);
     EXPECT_FLOAT_EQ(f.camera->fieldOfView, fov);
+}
+
+TEST(View, TheSoldierKeepsHisPlaceOnScreenAtEveryWindowShape) {
+    RigFixture f;
+    const Gv::SceneObject* torso = f.rig->Find("Soldier/Hips/Torso");
+    ASSERT_NE(torso, nullptr);
+    Gv::SceneObject& eye = f.camera->Object();
+    const Gv::Vector3 aim = eye.Forward();
+    // Where the torso shows, as fractions of the screen, on the design's portrait shape.
+    const Gv::Vector3 design = f.camera->WorldToScreenPoint(torso->Position());
+    const Gv::Vector2 place{design.x / 1080, design.y / 1920};
+    ASSERT_LT(place.x, 0.1f) << "at the left edge";
+    ASSERT_LT(place.y, 0.5f) << "in the lower half";
+    for (auto [w, h] :
+         {std::pair{540, 960}, std::pair{360, 1000}, std::pair{900, 600}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        f.t.engine().GetScreen().SetSize(w, h);
+        f.Frame(2);
+        const Gv::Vector3 p = f.camera->WorldToScreenPoint(torso->Position());
+        EXPECT_NEAR(p.x / static_cast<float>(w), place.x, 0.005f);
+        EXPECT_NEAR(p.y / static_cast<float>(h), place.y, 0.005f);
+        EXPECT_LT(Gv::Vector3::Angle(eye.Forward(), aim), 0.01f) << "the aim turns the same";
+        // The scope's view stays on the gameplay view's line of sight.
+        const Gv::Vector3 off = f.sniperCam->Object().Position() - eye.Position();
+        EXPECT_LT((off - eye.Forward() * Gv::Vector3::Dot(off, eye.Forward())).Magnitude(), 1e-3f);
+    }
 }
 
 TEST(View, BlastsShakeTheViewLessTheFartherTheyAreAndLeaveItWhereItWas) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/camera/VirtualCamera.h"
@@ -55,6 +56,9 @@ protected:
         level = root->GetComponent<Level>();
         ASSERT_NE(level, nullptr) << "no Level at the root";
     }
+
+    /// The aim's reach over every gate and lane, on the current screen.
+    void CheckReach();
 
     void Failed(Gv::Sender, const Gv::EventArgs&) { ++failed; }
     void Completed(Gv::Sender, const Gv::EventArgs&) { ++completed; }
@@ -193,8 +197,19 @@ TEST_P(LevelFixture, IsWonWhenEveryEnemyFalls) {
 
 // Every spawn gate and every point of every lane can be put under the aim within the level's turn
 // limits: the rig is turned as a drag would (clamped to the ranges) until the gameplay view's line
-// of sight passes through a runner's body centre there, or as near as the limits allow.
+// of sight passes through a runner's body centre there, or as near as the limits allow. The view
+// slides with the window's shape to keep the soldier framed (ShoulderFraming): the design's portrait,
+// a wide landscape and a narrow phone all reach.
 TEST_P(LevelFixture, AimReachesEveryGateAndEveryLaneWithinTheTurnLimits) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{360, 1000}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        t.engine().GetScreen().SetSize(w, h);
+        t.RunFor(1, Dt);  // the last shape's arrivals have shaken the view: let it settle
+        CheckReach();
+    }
+}
+
+void LevelFixture::CheckReach() {
     PlayerManager* player = level->GetPlayerManager();
     ASSERT_NE(player, nullptr);
     Gv::SceneObject& rig = player->Object();
