@@ -2,11 +2,14 @@
 // scenery and on targets, the rocket's blast, expiry, and the reused projectile's first sweeps.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "RigFixture.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/pool/ObjectPool.h"
+#include "engine/render/Renderer.h"
 #include "game/combat/Damage.h"
 
 namespace Quillfern::Gravelin::Tests {
@@ -152,6 +155,37 @@ TEST(Bullet, RocketOnTheGroundBlastsBothTargetsOnceWithFallOff) {
     f.t.RunFor(3.1f, RigFixture::Dt);
     EXPECT_EQ(f.Live("BulletImpact"), nullptr);
     EXPECT_NE(f.Live("RocketExplosion"), nullptr);
+}
+
+// The blast's particles are emitted in the frame the rocket strikes and reach every frame the
+// renderer draws until they die out, at a steady 60 Hz and at the slow, uneven steps of a software
+// renderer under a virtual display alike.
+TEST(Bullet, RocketBlastShowsInEveryDrawnFrameFromItsStrike) {
+    for (float step : {1.0f / 60, 0.1f}) {
+        SCOPED_TRACE(step);
+        ShotFixture f;
+        const Gv::Renderer& renderer =
+            Gv::Renderer::Install(f.t.engine(), std::make_unique<Gv::NullRenderer>());
+        const Gv::Vector3 c = f.CameraPosition();
+        f.Box("Wall", c + f.CameraForward() * 12, {20, 20, 1});
+        f.weapons->ActivateBazookaWeapon();
+        ASSERT_NE(f.Fire(f.weapons->Bazooka()), nullptr);
+        int framesShown = 0;
+        float sinceStrike = -1;
+        for (float t = 0; t < 3 && sinceStrike < 0.6f; t += step) {
+            f.t.Step(step);
+            const Gv::SceneObject* blast = f.Live("RocketExplosion");
+            if (!blast) continue;
+            sinceStrike = sinceStrike < 0 ? 0 : sinceStrike + step;
+            int live = 0;  // the flash, fireball, sparks, debris and smoke together
+            for (const Gv::ParticleSystem* p : blast->GetComponentsInChildren<Gv::ParticleSystem>())
+                live += p->ParticleCount();
+            ASSERT_GT(live, 0) << sinceStrike << " s after the strike";
+            EXPECT_GE(renderer.LastFrame().billboardCount, live) << sinceStrike << " s after the strike";
+            ++framesShown;
+        }
+        EXPECT_GE(framesShown, static_cast<int>(0.6f / step));
+    }
 }
 
 TEST(Bullet, UnspentProjectileExpiresAfterItsLifetimeOfGameTime) {
