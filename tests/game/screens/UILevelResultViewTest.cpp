@@ -36,9 +36,10 @@ struct Played : GameplayScene {
     /// A runner standing with its chest on the aim ray, `distance` ahead of the gameplay camera.
     Enemy* RunnerInSight(float distance, float aside = 0) {
         Gv::Camera* cam = level()->GetPlayerManager()->GameplayCamera();
-        Gv::Vector3 chest = cam->Object().Position() + cam->Object().Forward() * distance +
-                            cam->Object().Right() * aside;
-        auto* e = run.t().Spawn("Prefabs/Enemies/Runner", chest - Gv::Vector3{0, 1.2f, 0})->GetComponent<Enemy>();
+        Gv::Vector3 chest =
+            cam->Object().Position() + cam->Object().Forward() * distance + cam->Object().Right() * aside;
+        auto* e =
+            run.t().Spawn("Prefabs/Enemies/Runner", chest - Gv::Vector3{0, 1.2f, 0})->GetComponent<Enemy>();
         e->Initialize();
         return e;
     }
@@ -69,8 +70,8 @@ TEST(UILevelResultView, CompletedScreenShowsKillsAccuracyAndBaseLeft) {
 }
 
 TEST(UILevelResultView, FailedScreenCountsABlastOnAPackAsOneHitAndNothingAfterTheEnd) {
-    Played p(2);  // its spawner waits 100 s: arrivals fail it
-    p.Drag(1);    // the rifle at nothing: three shots that miss
+    Played p(2);   // its spawner waits 100 s: arrivals fail it
+    p.Drag(1);     // the rifle at nothing: three shots that miss
     p.Seconds(1);  // and fly off
     EXPECT_EQ(p.level()->Stats().Shots(WeaponName::Ak47), 3);
     Enemy* pack[] = {p.RunnerInSight(20, -0.4f), p.RunnerInSight(20, 0.4f)};
