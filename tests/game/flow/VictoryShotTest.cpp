@@ -83,7 +83,8 @@ TEST(VictoryShot, TheSoldierStandsLitBelowTheResultButton) {
         EXPECT_LT(p.y, H * 0.28f) << part << " under the result button";
         // Lit from the front: the dark olive vest and the skin read well above their shade.
         const Gv::Color32 c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
-        EXPECT_GT(c.r + c.g + c.b, 120) << part << " is dark: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        EXPECT_GT(c.r + c.g + c.b, 120)
+            << part << " is dark: " << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
 }
 
