@@ -19,7 +19,7 @@ void ShoulderFraming::OnCreate() {
     anchorRest = parent ? parent->InverseTransformPoint(a->Position()) : a->Position();
     auto rest = [](const auto& objects, std::vector<Gv::Vector3>& out) {
         out.clear();
-        for (const auto& o : objects) out.push_back(o ? o->LocalPosition() : Gv::Vector3{});
+        for (const auto& item : objects) out.push_back(item ? item->LocalPosition() : Gv::Vector3{});
     };
     rest(followers, followerRest);
     rest(body, bodyRest);
@@ -31,7 +31,9 @@ Gv::Vector3 ShoulderFraming::SlideFor(float aspect) const {
     // The anchor in the view's own space (x right, y up, z ahead), framed at the design shape.
     const Gv::Quaternion facing = v->Object().LocalRotation();
     const Gv::Vector3 q = Gv::Quaternion::Inverse(facing) * (anchorRest - viewRest);
-    auto halfTan = [&](float a) { return std::tan(Gv::Camera::DrawnFieldOfView(v->fieldOfView, a) * Gv::Deg2Rad * 0.5f); };
+    auto halfTan = [&](float a) {
+        return std::tan(Gv::Camera::DrawnFieldOfView(v->fieldOfView, a) * Gv::Deg2Rad * 0.5f);
+    };
     const float design = Gv::Camera::DesignAspect;
     // Screen offsets scale with the half-extents of the image plane; the slide makes them up.
     const float sx = halfTan(aspect) * aspect / (halfTan(design) * design);
