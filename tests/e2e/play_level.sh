@@ -2,8 +2,10 @@
 # Plays level 1 of the game in a window under its own Xvfb display, with the mouse through xdotool:
 # waits for the main menu, presses play, drags through the tutorial, sweeps the rifle across the
 # enemies' lanes until the level is won or lost, and saves menu.png, hud.png and result.png in OUT.
-# On the way it saves rifle.png (mid-sweep, firing), scope.png (the sniper's scope up) and
-# blast.png (a rocket's blast) there too.
+# On the way it saves rifle.png (mid-sweep, firing), scope.png (the sniper's scope up) and blast.png
+# (a rocket's blast) there too. Then the all-seeing bot wins level 1 in a second run, which saves
+# ragdoll.png (an enemy it has just killed, falling) and completed.png (the level-completed screen
+# over the victory shot).
 #   play_level.sh GAME OUT
 # With E2E_FRAMES=DIR set it also saves a screenshot after every pair of sweeps there.
 # Exits 77 (skipped) when Xvfb is not installed; Xvfb and the game are always stopped.
@@ -15,7 +17,7 @@ out=$2
 # layout's shape.
 e2e_begin 640x1080x24 xdotool xwd convert compare
 mkdir -p "$out" || exit 1
-rm -f "$out/menu.png" "$out/hud.png" "$out/result.png" "$out/rifle.png" "$out/scope.png" "$out/blast.png"
+for name in menu hud result rifle scope blast ragdoll completed; do rm -f "$out/$name.png"; done
 
 analytics=$work/data/analytics.jsonl
 show_output() {
@@ -84,19 +86,24 @@ done
 changed "$out/menu.png" "$out/hud.png" || fail "the heads-up display looks like the main menu"
 
 # Whether the hit marker shows in a screenshot: its four ticks lie on the diagonals about the centre
-# of the view (34 reference pixels out along each axis), white on a hit, red on a kill.
+# of the view (34 reference pixels out along each axis), white on a hit, red on a kill. Sets
+# killed when they are red.
 hit_marker_seen() {
     o=$(px 34)
-    ticks=0
+    white=0
+    red=0
     for corner in "-$o -$o" "$o -$o" "-$o $o" "$o $o"; do
         set -- $corner
         rgb=$(convert "$hit_shot" -crop "1x1+$(( WIDTH / 2 + $1 ))+$(( HEIGHT / 2 + $2 ))" -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
         set -- $rgb
-        if [ "$1" -gt 235 ] && [ "$2" -gt 235 ] && [ "$3" -gt 235 ]; then ticks=$((ticks + 1))
-        elif [ "$1" -gt 220 ] && [ "$2" -lt 110 ]; then ticks=$((ticks + 1)); fi
+        if [ "$1" -gt 235 ] && [ "$2" -gt 235 ] && [ "$3" -gt 235 ]; then white=$((white + 1))
+        elif [ "$1" -gt 220 ] && [ "$2" -lt 110 ]; then red=$((red + 1)); fi
     done
-    [ $ticks -ge 3 ]
+    killed=0
+    [ $red -ge 3 ] && killed=1
+    [ $((white + red)) -ge 3 ]
 }
+
 
 # One drag from (x0, y) to (x1, y + dy) in 24 steps over 3 s, then the release. The rig turns with
 # the drag, carries on from where the last drag left it, and the rifle fires all the while. With
@@ -136,6 +143,15 @@ rifle_sweep() {
     sweep_shot=""
 }
 
+# How many pixels of the battlefield (between the base bar and the weapon cards, whose selected one
+# is orange too) have the young fireball's orange, (255, 140, 31) as its particles are born; the
+# runners' red, the crates and the sand stay outside.
+fire_pixels() {
+    convert "$1" -crop "${WIDTH}x$(( HEIGHT * 6 / 10 ))+0+$(( HEIGHT * 12 / 100 ))" +repage \
+        -fuzz 10% -fill black +opaque "rgb(250,140,30)" -fill white -opaque "rgb(250,140,30)" \
+        -format '%[fx:int(mean*w*h)]' info:
+}
+
 # The weapon cards sit 230 up from the bottom, 280 apart about the centre: 1 rifle, 2 bazooka, 3 sniper.
 card() { click "$(centre_x $(( ($1 - 2) * 280 )))" $(( HEIGHT - $(px 230) )); sleep 0.4; }
 # The sniper's scope held up, then one rocket: the window as its blast is biggest.
@@ -151,19 +167,19 @@ weapons_tour() {
     # A short drag down lowers the aim onto the near lane; the rocket goes on the release.
     xdotool mousemove --window "$wid" $(( WIDTH / 2 )) "$mid"
     xdotool mousedown 1
-    for step in 1 2 3 4 5 6; do xdotool mousemove --window "$wid" $(( WIDTH / 2 )) $(( mid + step * $(px 30) )); sleep 0.05; done
+    for step in 1 2 3; do xdotool mousemove --window "$wid" $(( WIDTH / 2 )) $(( mid + step * $(px 30) )); sleep 0.05; done
     xdotool mouseup 1
-    # The flash and the fireball change the picture most from one moment to the next.
-    shot "$work/before.png"
+    # The shot with the most of the fireball's orange: the blast at its biggest. (The shot that
+    # differs most from the one before may be the one after the fireball has gone.)
     most=0
     for t in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do
         sleep 0.1
         shot "$work/blast.png"
-        d=$(differing "$work/before.png" "$work/blast.png")
-        [ "$d" -gt "$most" ] && most=$d && cp "$work/blast.png" "$out/blast.png"
-        cp "$work/blast.png" "$work/before.png"
+        n=$(fire_pixels "$work/blast.png")
+        [ "$n" -gt "$most" ] && most=$n && cp "$work/blast.png" "$out/blast.png"
     done
-    [ -f "$out/blast.png" ] || fail "the rocket changed nothing on screen"
+    [ -f "$out/blast.png" ] || fail "no blast showed after the rocket"
+    echo "the blast's fireball covers $most pixels at its biggest"
     card 1
 }
 
@@ -194,4 +210,30 @@ alive
 stop_game
 if grep -q '^\[error\]' "$work/game.out"; then fail "the game logged errors"; fi
 echo "--- analytics:"; cat "$analytics"
-echo "play OK: level 1 $result; screenshots in $out"
+
+# The all-seeing bot wins level 1 in its own run (about 45 s). The first kill on its hit marker (red
+# ticks) is followed by ragdoll.png, the body falling where the aim was; the end by completed.png.
+rm -rf "$work/data"
+mkdir -p "$work/data"
+start_game "$work/game.out" --data-dir "$work/data" --mute-device --autoplay --bot perfect --levels 2 --seed 1
+hit_shot=$work/watch.png
+i=0
+until logged complete; do
+    i=$((i + 1)); [ $i -gt 400 ] && fail "the bot did not win level 1"
+    alive
+    logged fail && fail "the bot lost level 1"
+    sleep 0.2
+    [ -f "$out/ragdoll.png" ] && continue
+    shot "$hit_shot"
+    if hit_marker_seen && [ $killed -eq 1 ]; then
+        sleep 0.3
+        shot "$out/ragdoll.png"
+    fi
+done
+[ -f "$out/ragdoll.png" ] || fail "no kill showed on the bot's hit marker"
+sleep 1.6  # the result screen comes a second after the end; the bot leaves it 120 frames after
+shot "$out/completed.png"
+changed "$out/hud.png" "$out/completed.png" || fail "the level-completed screen looks like the heads-up display"
+stop_game
+if grep -q '^\[error\]' "$work/game.out"; then fail "the bot's game logged errors"; fi
+echo "play OK: level 1 $result, then won by the bot; screenshots in $out"
