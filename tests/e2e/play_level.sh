@@ -164,10 +164,11 @@ weapons_tour() {
     xdotool mouseup 1
     sleep 0.6
     card 2
-    # A short drag down lowers the aim onto the near lane; the rocket goes on the release.
+    # A short drag up lifts the aim along the lanes (a rocket aimed just over the base wall strikes
+    # the wall: it leaves from the muzzle, below the view); it goes on the release.
     xdotool mousemove --window "$wid" $(( WIDTH / 2 )) "$mid"
     xdotool mousedown 1
-    for step in 1 2 3; do xdotool mousemove --window "$wid" $(( WIDTH / 2 )) $(( mid + step * $(px 30) )); sleep 0.05; done
+    for step in 1 2 3; do xdotool mousemove --window "$wid" $(( WIDTH / 2 )) $(( mid - step * $(px 30) )); sleep 0.05; done
     xdotool mouseup 1
     # The shot with the most of the fireball's orange: the blast at its biggest. (The shot that
     # differs most from the one before may be the one after the fireball has gone.)
@@ -215,6 +216,7 @@ echo "--- analytics:"; cat "$analytics"
 # ticks) is followed by ragdoll.png, the body falling where the aim was; the end by completed.png.
 rm -rf "$work/data"
 mkdir -p "$work/data"
+xdotool mousemove 0 0  # off the window: the real pointer's events would move the bot's finger
 start_game "$work/game.out" --data-dir "$work/data" --mute-device --autoplay --bot perfect --levels 2 --seed 1
 hit_shot=$work/watch.png
 i=0
