@@ -3,10 +3,13 @@
 //   trails and a HUD's worth of UI quads.
 // - BM_RenderBattlefield: level 1 as the game shows it (shadows from its light, sky, fog, the
 //   soldier at the post) with 30 runners on the lanes and the same effects and HUD quads.
-// Counters: `draw_calls`, `shadow_casters`, `instances`, `allocs_per_frame`.
+// Counters: `draw_calls`, `shadow_casters`, `instances`, `allocs_per_frame`, and `finish_ms`: the wall
+// time from the renderer's return to the end of the swap and glFinish, which the window waits for
+// too (the software rasteriser's threads finishing the frame).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <memory>
 
 #include "engine/EngineTypes.h"
@@ -73,6 +76,7 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
     }
     uint64_t allocs = 0;
     int64_t frames = 0;
+    double finishSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FillQueue(q, static_cast<float>(frames % 2));
@@ -82,13 +86,17 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
         state.PauseTiming();
         allocs += Bench::AllocationCount() - before;
         ++frames;
+        auto finishStart = std::chrono::steady_clock::now();
         window.Swap();
         glFinish();
+        finishSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count();
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = renderer.Stats().drawCalls;
     state.counters["shadow_casters"] = renderer.Stats().shadowCasters;
     state.counters["instances"] = renderer.Stats().instances;
+    state.counters["finish_ms"] = frames ? finishSeconds * 1000 / static_cast<double>(frames) : 0;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
