@@ -65,7 +65,7 @@ bool LoadBootScene(Gv::Engine& engine) {
     }
     Gv::Json json = Gv::Json::parse(*text, nullptr, false);
     try {
-        if (json.is_discarded()) throw Gv::LoadError("Scenes/Boot.json", "", "", "malformed JSON");
+        if (json.is_discarded()) throw Gv::LoadError({"Scenes/Boot.json", "/", "", "malformed JSON"});
         engine.SwitchSceneNow(Gv::SceneLoader::Of(engine).Build("Boot", json));
     } catch (const Gv::LoadError& e) {
         engine.GetLog().Error(std::string("cannot start: ") + e.what());
