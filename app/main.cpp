@@ -57,10 +57,9 @@ std::string LogPath() {
 // The game starts in the boot scene, which loads the gameplay scene in the background.
 bool LoadBootScene(Gv::Engine& engine) {
     Gv::Resources& resources = *engine.Get<Gv::Resources>();
-    std::string error;
-    auto text = resources.ReadFile("Scenes/Boot.json", &error);
+    auto text = resources.ReadFile("Scenes/Boot.json");
     if (!text) {
-        engine.GetLog().Error("cannot start: " + error);
+        engine.GetLog().Error("cannot start: " + text.Error());
         return false;
     }
     Gv::Json json = Gv::Json::parse(*text, nullptr, false);

@@ -47,8 +47,11 @@ std::vector<float> Resample(std::vector<float> in, int channels, int rate) {
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(Resources& resources, const std::string& path,
                                                 std::string& error) {
     const std::string file = path + ".wav";
-    auto bytes = resources.ReadFile(file, &error);
-    if (!bytes) return nullptr;
+    auto bytes = resources.ReadFile(file);
+    if (!bytes) {
+        error = bytes.Error();
+        return nullptr;
+    }
     auto clip = FromWav(*bytes, file, error);
     if (clip) clip->name = path;
     return clip;

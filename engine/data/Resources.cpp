@@ -20,17 +20,12 @@ bool Resources::Exists(const std::string& relative) const {
     return std::filesystem::is_regular_file(FullPath(relative), ec);
 }
 
-std::optional<std::string> Resources::ReadFile(const std::string& relative, std::string* error) const {
+Loaded<std::string> Resources::ReadFile(const std::string& relative) const {
     // Resource paths are names inside the root: no absolute paths, no climbing out of it.
-    if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos) {
-        if (error) *error = relative + ": not a resource path";
-        return std::nullopt;
-    }
+    if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos)
+        return LoadFailure{relative, "", "", "not a resource path"};
     std::ifstream in(FullPath(relative), std::ios::binary);
-    if (!in) {
-        if (error) *error = relative + ": no such resource under " + root;
-        return std::nullopt;
-    }
+    if (!in) return LoadFailure{relative, "", "", "no such resource under " + root};
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -42,8 +37,11 @@ void Resources::LogError(const std::string& message) const {
 
 bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, void* object,
                                std::string& error) {
-    auto text = ReadFile(path + ".json", &error);
-    if (!text) return false;
+    auto text = ReadFile(path + ".json");
+    if (!text) {
+        error = text.Error();
+        return false;
+    }
     Json json = Json::parse(*text, nullptr, false);
     ReadContext ctx(path + ".json", this);
     try {
@@ -62,8 +60,11 @@ bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, vo
 
 std::shared_ptr<TextAsset> TextAsset::LoadAsset(Resources& r, const std::string& path, std::string& error) {
     std::string file = path.find('.') == std::string::npos ? path + ".txt" : path;
-    auto text = r.ReadFile(file, &error);
-    if (!text) return nullptr;
+    auto text = r.ReadFile(file);
+    if (!text) {
+        error = text.Error();
+        return nullptr;
+    }
     auto t = std::make_shared<TextAsset>();
     t->text = std::move(*text);
     return t;

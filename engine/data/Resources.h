@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -33,8 +32,8 @@ public:
     Log& GetLog() const { return log; }
     /// The file's full path under the root.
     std::string FullPath(const std::string& relative) const;
-    /// The file's bytes, or nothing (with `error` set) when it cannot be read. Safe on any thread.
-    std::optional<std::string> ReadFile(const std::string& relative, std::string* error = nullptr) const;
+    /// The file's bytes, or why they cannot be read. Safe on any thread.
+    Loaded<std::string> ReadFile(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
 
     /// Loads (or finds in the cache) the asset of type T at `path`. On failure returns null, sets

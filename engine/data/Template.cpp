@@ -299,8 +299,11 @@ std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(Resources* resources, con
 
 std::shared_ptr<TemplateAsset> TemplateAsset::LoadAsset(Resources& resources, const std::string& path,
                                                         std::string& error) {
-    auto text = resources.ReadFile(path + ".json", &error);
-    if (!text) return nullptr;
+    auto text = resources.ReadFile(path + ".json");
+    if (!text) {
+        error = text.Error();
+        return nullptr;
+    }
     Json json = Json::parse(*text, nullptr, false);
     if (json.is_discarded()) {
         error = path + ".json: malformed JSON";

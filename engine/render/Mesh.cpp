@@ -201,8 +201,11 @@ bool Mesh::Validate(std::string& error) {
 
 std::shared_ptr<Mesh> Mesh::LoadAsset(Resources& r, const std::string& path, std::string& error) {
     std::string file = path + ".json";
-    auto text = r.ReadFile(file, &error);
-    if (!text) return nullptr;
+    auto text = r.ReadFile(file);
+    if (!text) {
+        error = text.Error();
+        return nullptr;
+    }
     auto m = std::make_shared<Mesh>();
     m->name = path;
     try {

@@ -30,8 +30,11 @@ std::shared_ptr<Sprite> Sprite::FromImage(std::string name, std::shared_ptr<Imag
 }
 
 std::shared_ptr<Sprite> Sprite::LoadAsset(Resources& r, const std::string& path, std::string& error) {
-    auto bytes = r.ReadFile(path + ".png", &error);
-    if (!bytes) return nullptr;
+    auto bytes = r.ReadFile(path + ".png");
+    if (!bytes) {
+        error = bytes.Error();
+        return nullptr;
+    }
     auto image = std::make_shared<Image>();
     if (!DecodeImage(*bytes, *image, error)) {
         error = path + ".png: " + error;

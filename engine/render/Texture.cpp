@@ -69,8 +69,11 @@ bool LoadPng(const std::string& file, Image& out, std::string& error) {
 
 std::shared_ptr<Texture> Texture::LoadAsset(Resources& r, const std::string& path, std::string& error) {
     std::string file = path + ".png";
-    auto bytes = r.ReadFile(file, &error);
-    if (!bytes) return nullptr;
+    auto bytes = r.ReadFile(file);
+    if (!bytes) {
+        error = bytes.Error();
+        return nullptr;
+    }
     auto t = std::make_shared<Texture>();
     t->image = std::make_shared<Image>();
     if (!DecodeImage(*bytes, *t->image, error)) {
