@@ -46,7 +46,7 @@ struct AssetRef {
 
 /// Loads a resource through the loader (defined with Resources).
 template <typename T>
-std::shared_ptr<T> LoadResource(Resources* resources, const std::string& path, std::string* error);
+Loaded<std::shared_ptr<T>> LoadResource(Resources* resources, const std::string& path);
 
 /// Bad data met while reading JSON into objects: thrown from deep inside the field codecs and caught
 /// where the loader returns its Loaded. what() is the failure's printed form.

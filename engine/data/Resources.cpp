@@ -35,13 +35,9 @@ void Resources::LogError(const std::string& message) const {
     log.Error(message);
 }
 
-bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, void* object,
-                               std::string& error) {
+Loaded<void*> Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, void* object) {
     auto text = ReadFile(path + ".json");
-    if (!text) {
-        error = text.Error();
-        return false;
-    }
+    if (!text) return text.Failure();
     Json json = Json::parse(*text, nullptr, false);
     ReadContext ctx(path + ".json", this);
     try {
@@ -52,10 +48,9 @@ bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, vo
         type.ReadAll(object, json, ctx, {"type"});
         ctx.RunDeferred();
     } catch (const LoadError& e) {
-        error = e.what();
-        return false;
+        return e.failure;
     }
-    return true;
+    return object;
 }
 
 std::shared_ptr<TextAsset> TextAsset::LoadAsset(Resources& r, const std::string& path, std::string& error) {

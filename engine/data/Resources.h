@@ -1,7 +1,7 @@
 #pragma once
 // The resource loader: assets under the resource root, loaded by path without extension
 // ("Prefabs/Levels/Level01") and cached. An asset type T offers
-//   static std::shared_ptr<T> LoadAsset(Resources&, const std::string& path, std::string& error);
+//   static Loaded<std::shared_ptr<T>> LoadAsset(Resources&, const std::string& path);
 // plain reflected records load from "<path>.json" without that.
 #include <functional>
 #include <map>
@@ -36,37 +36,33 @@ public:
     Loaded<std::string> ReadFile(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
 
-    /// Loads (or finds in the cache) the asset of type T at `path`. On failure returns null, sets
-    /// `error` when given and logs the error.
+    /// Loads (or finds in the cache) the asset of type T at `path`: the asset, or why it did not
+    /// load (the failure is logged too).
     template <typename T>
-    std::shared_ptr<T> Load(const std::string& path, std::string* error = nullptr) {
+    Loaded<std::shared_ptr<T>> TryLoad(const std::string& path) {
         auto key = std::make_pair(std::type_index(typeid(T)), path);
         if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<T>(it->second);
-        if (loading.count(key)) {
-            return Fail<T>(path + ": refers to itself through its own references", error);
-        }
-        std::string err;
+        if (loading.count(key)) return Fail<T>({path, "", "", "refers to itself through its own references"});
         loading[key] = true;
-        std::shared_ptr<T> asset;
-        if constexpr (requires(Resources & r, const std::string& p, std::string& e) {
-                          T::LoadAsset(r, p, e);
-                      }) {
-            asset = T::LoadAsset(*this, path, err);
-        } else {
-            static_assert(Reflected<T>, "asset type needs LoadAsset or Reflect");
-            asset = LoadRecord<T>(path, err);
-        }
+        Loaded<std::shared_ptr<T>> asset = LoadNew<T>(path);
         loading.erase(key);
-        if (!asset) return Fail<T>(err, error);
-        cache[key] = asset;
+        if (!asset) return Fail<T>(asset.Failure());
+        cache[key] = *asset;
         return asset;
+    }
+    /// The same, null when the asset does not load.
+    template <typename T>
+    std::shared_ptr<T> Load(const std::string& path) {
+        auto asset = TryLoad<T>(path);
+        return asset ? std::move(*asset) : nullptr;
     }
 
     /// A reflected record from "<path>.json": {"type": "Name", fields...}.
     template <typename T>
-    std::shared_ptr<T> LoadRecord(const std::string& path, std::string& error) {
+    Loaded<std::shared_ptr<T>> LoadRecord(const std::string& path) {
         auto obj = std::make_shared<T>();
-        if (!ReadRecordFile(path, TypeOf<T>(), obj.get(), error)) return nullptr;
+        auto read = ReadRecordFile(path, TypeOf<T>(), obj.get());
+        if (!read) return read.Failure();
         return obj;
     }
 
@@ -75,13 +71,28 @@ public:
 
 private:
     template <typename T>
-    std::shared_ptr<T> Fail(const std::string& message, std::string* error) {
-        if (error) *error = message;
-        LogError(message);
-        return nullptr;
+    Loaded<std::shared_ptr<T>> Fail(LoadFailure failure) {
+        LogError(failure.Describe());
+        return failure;
+    }
+    template <typename T>
+    Loaded<std::shared_ptr<T>> LoadNew(const std::string& path) {
+        if constexpr (requires(Resources & r, const std::string& p) { T::LoadAsset(r, p); }) {
+            return T::LoadAsset(*this, path);
+        } else if constexpr (requires(Resources & r, const std::string& p, std::string& e) {
+                                 T::LoadAsset(r, p, e);
+                             }) {
+            std::string error;
+            if (auto asset = T::LoadAsset(*this, path, error)) return asset;
+            return LoadFailure{"", "", "", error};
+        } else {
+            static_assert(Reflected<T>, "asset type needs LoadAsset or Reflect");
+            return LoadRecord<T>(path);
+        }
     }
     void LogError(const std::string& message) const;
-    bool ReadRecordFile(const std::string& path, const TypeInfo& type, void* object, std::string& error);
+    /// Reads "<path>.json" into `object`; gives `object` back.
+    Loaded<void*> ReadRecordFile(const std::string& path, const TypeInfo& type, void* object);
 
     std::string root;
     Log& log;
@@ -90,8 +101,8 @@ private:
 };
 
 template <typename T>
-std::shared_ptr<T> LoadResource(Resources* resources, const std::string& path, std::string* error) {
-    return resources->Load<T>(path, error);
+Loaded<std::shared_ptr<T>> LoadResource(Resources* resources, const std::string& path) {
+    return resources->TryLoad<T>(path);
 }
 
 /// The resource root: $GRAVELIN_ASSETS when set, else share/gravelin beside the program's bin/ folder

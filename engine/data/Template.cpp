@@ -232,9 +232,9 @@ SceneObject* HierarchyBuilder::BuildObject(const Json& j, Scene& scene, SceneObj
     if (nested) {
         if (!j["template"].is_string()) ctx.Fail("template", "expected a template path");
         if (!ctx.GetResources()) ctx.Fail("template", "no resource loader for nested templates");
-        std::string error;
-        auto t = ctx.GetResources()->Load<TemplateAsset>(j["template"].get<std::string>(), &error);
-        if (!t) ctx.Fail("template", error);
+        auto loaded = ctx.GetResources()->TryLoad<TemplateAsset>(j["template"].get<std::string>());
+        if (!loaded) ctx.Fail("template", loaded.Error());
+        std::shared_ptr<TemplateAsset> t = *loaded;
         CopyContext map;
         std::vector<std::pair<const Component*, Component*>> pairs;
         o = Instantiator::Clone(*t->Root(), scene, parent, map, pairs);

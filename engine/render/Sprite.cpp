@@ -42,8 +42,12 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(Resources& r, const std::string& path,
     }
     auto sprite = FromImage(path, image);
     if (r.Exists(path + ".sprite.json")) {
-        auto settings = r.Load<SpriteSettings>(path + ".sprite", &error);
-        if (!settings) return nullptr;
+        auto loaded = r.TryLoad<SpriteSettings>(path + ".sprite");
+        if (!loaded) {
+            error = loaded.Error();
+            return nullptr;
+        }
+        auto settings = *loaded;
         sprite->pivot = settings->pivot;
         sprite->border = settings->border;
         sprite->pixelsPerUnit = settings->pixelsPerUnit;

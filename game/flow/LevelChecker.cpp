@@ -298,12 +298,12 @@ int CheckLevels(const std::string& assetRoot, const std::string& folder, std::os
         Gv::Engine engine;
         engine.GetLog().SetEcho(false);
         auto& resources = engine.AddService(std::make_unique<Gv::Resources>(assetRoot, engine.GetLog()));
-        std::string error;
-        auto db = resources.Load<LevelsDatabase>("LevelsDatabase", &error);
-        if (!db) {
-            out << error << "\n1 finding\n";
+        auto loaded = resources.TryLoad<LevelsDatabase>("LevelsDatabase");
+        if (!loaded) {
+            out << loaded.Error() << "\n1 finding\n";
             return 1;
         }
+        std::shared_ptr<LevelsDatabase> db = *loaded;
         for (int i = 0; i < db->Count(); ++i) {
             std::string rel = LevelData::PrefabFolder + db->GetLevelByIndex(i).PrefabName + ".json";
             files.emplace_back(rel, resources.FullPath(rel));

@@ -64,15 +64,17 @@ TEST(AudioClip, MalformedFilesAreReportedWithTheFileAndTheFault) {
     Tests::TestEngine t(dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
         const std::string path = std::string("Sounds/") + c.name;
-        EXPECT_FALSE(t.resources().Load<AudioClip>(path, &error));
+        auto clip = t.resources().TryLoad<AudioClip>(path);
+        EXPECT_FALSE(clip);
+        const std::string error = clip.Error();
         EXPECT_NE(error.find(path + ".wav: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
         EXPECT_TRUE(t.log().Contains(LogLevel::Error, path + ".wav")) << error;
     }
-    std::string error;
-    EXPECT_FALSE(t.resources().Load<AudioClip>("Sounds/Missing", &error));
+    auto missing = t.resources().TryLoad<AudioClip>("Sounds/Missing");
+    EXPECT_FALSE(missing);
+    const std::string error = missing.Error();
     EXPECT_NE(error.find("Sounds/Missing.wav"), std::string::npos) << error;
 }
 

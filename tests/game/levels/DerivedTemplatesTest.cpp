@@ -42,7 +42,9 @@ Json Instantiated(const std::string& path, const std::string& flatFile = "") {
     std::string error;
     std::shared_ptr<Gv::TemplateAsset> asset;
     if (flatFile.empty()) {
-        asset = t.resources().Load<Gv::TemplateAsset>(path, &error);
+        auto loaded = t.resources().TryLoad<Gv::TemplateAsset>(path);
+        if (loaded) asset = *loaded;
+        error = loaded.Error();
     } else {
         std::ifstream in(flatFile);
         std::stringstream text;
