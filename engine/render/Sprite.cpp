@@ -29,24 +29,16 @@ std::shared_ptr<Sprite> Sprite::FromImage(std::string name, std::shared_ptr<Imag
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::LoadAsset(Resources& r, const std::string& path, std::string& error) {
+Loaded<std::shared_ptr<Sprite>> Sprite::LoadAsset(Resources& r, const std::string& path) {
     auto bytes = r.ReadFile(path + ".png");
-    if (!bytes) {
-        error = bytes.Error();
-        return nullptr;
-    }
+    if (!bytes) return bytes.Failure();
     auto image = std::make_shared<Image>();
-    if (!DecodeImage(*bytes, *image, error)) {
-        error = path + ".png: " + error;
-        return nullptr;
-    }
+    std::string why;
+    if (!DecodeImage(*bytes, *image, why)) return LoadFailure{path + ".png", "", "", why};
     auto sprite = FromImage(path, image);
     if (r.Exists(path + ".sprite.json")) {
         auto loaded = r.TryLoad<SpriteSettings>(path + ".sprite");
-        if (!loaded) {
-            error = loaded.Error();
-            return nullptr;
-        }
+        if (!loaded) return loaded.Failure();
         auto settings = *loaded;
         sprite->pivot = settings->pivot;
         sprite->border = settings->border;
