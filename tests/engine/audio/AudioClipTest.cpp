@@ -24,19 +24,19 @@ TEST(AudioClip, ReadsStereoPcmFromTheResourceFolderWithExtraChunks) {
 }
 
 TEST(AudioClip, ResamplesOtherRatesToTheMixerRate) {
-    std::string error;
     // 22050 Hz doubles: new frames fall half-way between the old ones; the last holds.
-    auto clip = AudioClip::FromWav(Wav(1, 22050, {0, 16384, -16384}), "half.wav", error);
-    ASSERT_TRUE(clip) << error;
+    auto half = AudioClip::FromWav(Wav(1, 22050, {0, 16384, -16384}), "half.wav");
+    ASSERT_TRUE(half) << half.Error();
+    auto clip = *half;
     EXPECT_EQ(clip->Frames(), 6);
     EXPECT_EQ(clip->Samples(), (std::vector<float>{0, 0.25f, 0.5f, 0, -0.5f, -0.5f}));
     EXPECT_FLOAT_EQ(clip->Length(), 6.0f / AudioClip::SampleRate);
 
     // 48000 Hz: one second stays one second.
-    auto longer = AudioClip::FromWav(Wav(2, 48000, std::vector<int16_t>(96000, 100)), "48k.wav", error);
-    ASSERT_TRUE(longer) << error;
-    EXPECT_EQ(longer->Frames(), AudioClip::SampleRate);
-    EXPECT_FLOAT_EQ(longer->Samples().back(), 100.0f / 32768.0f);
+    auto longer = AudioClip::FromWav(Wav(2, 48000, std::vector<int16_t>(96000, 100)), "48k.wav");
+    ASSERT_TRUE(longer) << longer.Error();
+    EXPECT_EQ((*longer)->Frames(), AudioClip::SampleRate);
+    EXPECT_FLOAT_EQ((*longer)->Samples().back(), 100.0f / 32768.0f);
 }
 
 TEST(AudioClip, MalformedFilesAreReportedWithTheFileAndTheFault) {
