@@ -74,7 +74,6 @@ struct Stress {
     RocketSettings rocket;
     size_t target;
     size_t nextRocket = 0;
-    std::string error;
 
     explicit Stress(int enemyCount) : target(static_cast<size_t>(enemyCount)) {
         RegisterGameTypes();
@@ -94,9 +93,8 @@ struct Stress {
             }
         auto ground =
             TemplateAsset::FromJson(&r, "StressGround", Json::parse(R"({"name":"Ground","position":[0,-0.1,0],
-            "components":[{"type":"NavMeshSource","area":0,"size":[60,0.2,120]},{"type":"BoxCollider","size":[60,0.2,120]}]})"),
-                                    error);
-        Instantiate(engine, *ground->Root());
+            "components":[{"type":"NavMeshSource","area":0,"size":[60,0.2,120]},{"type":"BoxCollider","size":[60,0.2,120]}]})"));
+        Instantiate(engine, *ground.Value()->Root());
         base = engine.ActiveScene().CreateObject("Base");
         base->SetPosition(BasePosition);
         auto rig = r.Load<TemplateAsset>("Prefabs/Player/PlayerRig");

@@ -53,13 +53,10 @@ Loaded<void*> Resources::ReadRecordFile(const std::string& path, const TypeInfo&
     return object;
 }
 
-std::shared_ptr<TextAsset> TextAsset::LoadAsset(Resources& r, const std::string& path, std::string& error) {
+Loaded<std::shared_ptr<TextAsset>> TextAsset::LoadAsset(Resources& r, const std::string& path) {
     std::string file = path.find('.') == std::string::npos ? path + ".txt" : path;
     auto text = r.ReadFile(file);
-    if (!text) {
-        error = text.Error();
-        return nullptr;
-    }
+    if (!text) return text.Failure();
     auto t = std::make_shared<TextAsset>();
     t->text = std::move(*text);
     return t;

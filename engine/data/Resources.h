@@ -19,8 +19,7 @@ class Log;
 /// A text resource ("<path>.txt", or any file given with its extension).
 struct TextAsset {
     std::string text;
-    static std::shared_ptr<TextAsset> LoadAsset(class Resources& r, const std::string& path,
-                                                std::string& error);
+    static Loaded<std::shared_ptr<TextAsset>> LoadAsset(class Resources& r, const std::string& path);
 };
 
 class Resources {
@@ -79,12 +78,6 @@ private:
     Loaded<std::shared_ptr<T>> LoadNew(const std::string& path) {
         if constexpr (requires(Resources & r, const std::string& p) { T::LoadAsset(r, p); }) {
             return T::LoadAsset(*this, path);
-        } else if constexpr (requires(Resources & r, const std::string& p, std::string& e) {
-                                 T::LoadAsset(r, p, e);
-                             }) {
-            std::string error;
-            if (auto asset = T::LoadAsset(*this, path, error)) return asset;
-            return LoadFailure{"", "", "", error};
         } else {
             static_assert(Reflected<T>, "asset type needs LoadAsset or Reflect");
             return LoadRecord<T>(path);

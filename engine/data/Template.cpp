@@ -274,8 +274,8 @@ void HierarchyBuilder::BuildScene(const Json& json, Scene& scene, ReadContext& c
 
 TemplateAsset::~TemplateAsset() = default;
 
-std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(Resources* resources, const std::string& path,
-                                                       const Json& json, std::string& error) {
+Loaded<std::shared_ptr<TemplateAsset>> TemplateAsset::FromJson(Resources* resources, const std::string& path,
+                                                               const Json& json) {
     auto asset = std::make_shared<TemplateAsset>();
     asset->path = path;
     asset->storage = std::make_unique<Scene>(path, nullptr);
@@ -291,25 +291,18 @@ std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(Resources* resources, con
         ctx.RunDeferred();
         asset->root = root;
     } catch (const LoadError& e) {
-        error = e.what();
-        return nullptr;
+        return e.failure;
     }
     return asset;
 }
 
-std::shared_ptr<TemplateAsset> TemplateAsset::LoadAsset(Resources& resources, const std::string& path,
-                                                        std::string& error) {
+Loaded<std::shared_ptr<TemplateAsset>> TemplateAsset::LoadAsset(Resources& resources,
+                                                                const std::string& path) {
     auto text = resources.ReadFile(path + ".json");
-    if (!text) {
-        error = text.Error();
-        return nullptr;
-    }
+    if (!text) return text.Failure();
     Json json = Json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        error = path + ".json: malformed JSON";
-        return nullptr;
-    }
-    return FromJson(&resources, path, json, error);
+    if (json.is_discarded()) return LoadFailure{path + ".json", "", "", "malformed JSON"};
+    return FromJson(&resources, path, json);
 }
 
 SceneObject* CloneHierarchy(const SceneObject& original, Scene& scene) {

@@ -272,16 +272,16 @@ std::vector<LevelFinding> CheckLevelTemplate(const std::string& assetRoot, const
         for (const std::string& m : engine.GetLog().Messages(Gv::LogLevel::Error))
             findings.push_back({file, "", "", m});
     };
-    // The loader names the file itself (appending ".json"): keep the rest of its message.
+    // The loader names the file itself (appending ".json"): the finding keeps the rest of its message.
     std::string stem = file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
-    std::string error;
-    auto asset = Gv::TemplateAsset::FromJson(&resources, stem, json, error);
-    if (!asset) {
-        const std::string named = stem + ".json: ";
-        if (error.starts_with(named)) error.erase(0, named.size());
-        findings.push_back({file, "", "", error});
+    auto loaded = Gv::TemplateAsset::FromJson(&resources, stem, json);
+    if (!loaded) {
+        Gv::LoadFailure inside = loaded.Failure();
+        inside.file.clear();
+        findings.push_back({file, "", "", inside.Describe()});
         return findings;
     }
+    std::shared_ptr<Gv::TemplateAsset> asset = *loaded;
     const size_t loadErrors = engine.GetLog().Messages(Gv::LogLevel::Error).size();
     Gv::SceneObject* root = Gv::Instantiate(engine, *asset->Root());
     if (loadErrors > 0 || !root) logged();

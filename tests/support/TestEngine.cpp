@@ -33,12 +33,11 @@ SceneObject* TestEngine::Spawn(const std::string& templatePath, Vector3 position
 }
 
 SceneObject* TestEngine::SpawnJson(const std::string& json) {
-    std::string error;
-    auto t = TemplateAsset::FromJson(res, "inline", Json::parse(json), error);
-    EXPECT_TRUE(t) << error;
+    auto t = TemplateAsset::FromJson(res, "inline", Json::parse(json));
+    EXPECT_TRUE(t) << t.Error();
     if (!t) return nullptr;
-    keep.push_back(t);
-    return Instantiate(*eng, *t->Root());
+    keep.push_back(*t);
+    return Instantiate(*eng, *(*t)->Root());
 }
 
 TempDir::TempDir() {
