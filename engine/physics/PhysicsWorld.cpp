@@ -668,7 +668,7 @@ void PhysicsWorld::Refilter(btCollisionObject& o, int layer, bool trigger) {
 
 void PhysicsWorld::SyncPoses(bool layers) {
     Impl& m = *impl;
-    uint64_t version = SceneObject::TransformVersion();
+    uint64_t version = engine.TransformVersion();
     if (version == syncedVersion) {
         // Nothing moved since the last sync; layers carry no version, so they are checked when asked.
         if (!layers) return;
