@@ -48,6 +48,29 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's broadphase keeps two trees: boxes that moved in the last two steps and boxes at rest. A box
+// that stays still moves to the resting tree and back to the moving one when it moves again, freeing
+// and allocating tree nodes each way; ragdolls settling, pooled copies parked and brought back and
+// objects moved now and then do that all the time. Here a box stays in the tree it is in: before each
+// pass, the boxes the pass would move to the resting tree are counted as moved in this step.
+struct Broadphase : btDbvtBroadphase {
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        int next = (m_stageCurrent + 1) % STAGECOUNT;
+        if (btDbvtProxy* first = m_stageRoots[next]) {
+            btDbvtProxy* last = first;
+            for (btDbvtProxy* p = first; p; p = p->links[1]) {
+                p->stage = m_stageCurrent;
+                last = p;
+            }
+            last->links[1] = m_stageRoots[m_stageCurrent];
+            if (last->links[1]) last->links[1]->links[0] = last;
+            m_stageRoots[m_stageCurrent] = first;
+            m_stageRoots[next] = nullptr;
+        }
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    }
+};
+
 // A proxy whose group is 0 belongs to a parked object (out of the world's collisions and queries).
 bool Live(const btBroadphaseProxy* p) {
     return p->m_collisionFilterGroup != 0;
@@ -84,7 +107,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     PairFilter filter;
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape querySphere{1};
