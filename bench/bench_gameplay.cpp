@@ -124,7 +124,12 @@ struct Stress {
             KillOne();
             Frame();
         }
-        // Warm up: every copy the pool will hand out made, every Bullet array at its high-water mark.
+        // Warm up: every copy the pool will hand out made (with room for as many corpses as living
+        // enemies), every Bullet array at its high-water mark.
+        std::vector<Enemy*> spare;
+        for (size_t i = 0; i < target; ++i) spare.push_back(Spawn({random.Range(-25.0f, 25.0f), 0, -58}));
+        Frame();
+        for (Enemy* e : spare) ObjectPool::Of(engine).Despawn(&e->Object());
         for (int i = 1; i <= 600; ++i) Tick(i);
     }
     Enemy* Spawn(Vector3 at) {
