@@ -161,7 +161,8 @@ void Enemy::SetLayers(int layer) {
 }
 
 void Enemy::SetBodyColliders(bool on) {
-    for (Gv::Collider* c : Object().GetComponents<Gv::Collider>()) c->SetEnabled(on);
+    for (const auto& component : Object().Components())
+        if (auto* c = dynamic_cast<Gv::Collider*>(component.get())) c->SetEnabled(on);
 }
 
 void Enemy::KillColorTweens() {
