@@ -117,6 +117,7 @@ private:
     bool simulated = true;
     bool inactive = false;  // registered, its object switched off
     bool parked = false;    // the Bullet body is parked (not simulated, or switched off)
+    bool live = false;      // in the world's list of the bodies it keeps in step
     bool InWorld() const { return simulated && !inactive; }
     bool needsBuild = true;
 };
