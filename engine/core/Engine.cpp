@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 
@@ -152,12 +153,14 @@ void Engine::Frame(float realDeltaTime) {
 }
 
 void Engine::Destroy(SceneObject* object) {
+    GRAVELIN_ASSERT(OnMainThread(), "object destroyed off the main thread");
     if (!object || object->destroying) return;
     object->destroying = true;
     destroyQueue.push_back(object->Id());
 }
 
 void Engine::DestroyImmediate(SceneObject* object) {
+    GRAVELIN_ASSERT(OnMainThread(), "object destroyed off the main thread");
     if (!object || !object->scene) return;
     object->scene->DestroyTree(object);
 }
@@ -173,6 +176,7 @@ void Engine::RunDestruction() {
 }
 
 void Engine::RequestSceneSwitch(std::function<std::unique_ptr<Scene>(Engine&)> build) {
+    GRAVELIN_ASSERT(OnMainThread(), "scene switch asked for off the main thread");
     pendingScene = std::move(build);
 }
 
@@ -185,6 +189,7 @@ void Engine::RunSceneSwitch() {
 }
 
 void Engine::SwitchSceneNow(std::unique_ptr<Scene> scene) {
+    GRAVELIN_ASSERT(OnMainThread(), "scene switched off the main thread");
     std::unique_ptr<Scene> old = std::move(activeScene);
     old->DestroyAll();
     old.reset();

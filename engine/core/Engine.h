@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -114,6 +115,9 @@ public:
     /// The phase being run, for checks.
     Phase CurrentPhase() const { return phase; }
     bool InFrame() const { return inFrame; }
+    /// Whether the caller runs on the thread that made the engine: the only one that may make,
+    /// destroy or switch objects and scenes (a background load's worker only reads and parses).
+    bool OnMainThread() const { return std::this_thread::get_id() == mainThread; }
 
     /// Installs an engine module's system in its phase at its fixed rank.
     void AddSystem(SystemRank rank, System* system);
@@ -203,6 +207,7 @@ private:
     std::vector<ObjectId> firstRunQueue;
     std::vector<ObjectId> destroyQueue;
     std::function<std::unique_ptr<Scene>(Engine&)> pendingScene;
+    std::thread::id mainThread = std::this_thread::get_id();
     Phase phase = Phase::Input;
     bool inFrame = false;
     bool activeDirty = false;

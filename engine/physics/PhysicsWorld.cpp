@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterJoint.h"
@@ -212,6 +213,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 // --- registration ---------------------------------------------------------------------------
 
 void PhysicsWorld::Add(Collider& c) {
+    GRAVELIN_ASSERT(!stepping, "collider added while the physics world steps");
     c.world = this;
     c.listIndex = static_cast<int>(impl->colliders.size());
     impl->colliders.push_back(&c);
@@ -220,6 +222,7 @@ void PhysicsWorld::Add(Collider& c) {
 }
 
 void PhysicsWorld::Remove(Collider& c) {
+    GRAVELIN_ASSERT(!stepping, "collider removed while the physics world steps");
     Unbuild(c);
     auto& list = impl->colliders;
     int i = c.listIndex;
@@ -242,6 +245,7 @@ void PhysicsWorld::Remove(Collider& c) {
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
+    GRAVELIN_ASSERT(!stepping, "body added while the physics world steps");
     b.world = this;
     b.listIndex = static_cast<int>(impl->bodies.size());
     impl->bodies.push_back(&b);
@@ -250,6 +254,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
 }
 
 void PhysicsWorld::Remove(Rigidbody& b) {
+    GRAVELIN_ASSERT(!stepping, "body removed while the physics world steps");
     UnbuildBody(b);
     for (Collider* c : impl->colliders)
         if (c->body == &b) {
@@ -269,6 +274,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
 }
 
 void PhysicsWorld::Add(CharacterJoint& j) {
+    GRAVELIN_ASSERT(!stepping, "joint added while the physics world steps");
     j.world = this;
     j.listIndex = static_cast<int>(impl->joints.size());
     impl->joints.push_back(&j);
@@ -276,6 +282,7 @@ void PhysicsWorld::Add(CharacterJoint& j) {
 }
 
 void PhysicsWorld::Remove(CharacterJoint& j) {
+    GRAVELIN_ASSERT(!stepping, "joint removed while the physics world steps");
     UnbuildJoint(j);
     auto& list = impl->joints;
     int i = j.listIndex;
@@ -822,6 +829,9 @@ void PhysicsWorld::StepNow(float seconds) {
 }
 
 void PhysicsWorld::Step(float dt) {
+    GRAVELIN_ASSERT(!stepping, "step started while the physics world steps");
+    GRAVELIN_ASSERT(!dispatching, "physics world stepped inside its trigger entries");
+    stepping = true;
     Impl& m = *impl;
     SyncStructure();
     SyncPoses(true);
@@ -892,6 +902,7 @@ void PhysicsWorld::Step(float dt) {
                 m.entries.push_back({t->Id(), id});
         t->touching.assign(m.inside.begin(), m.inside.end());
     }
+    stepping = false;
 }
 
 void PhysicsWorld::WriteBack() {
@@ -928,11 +939,13 @@ void PhysicsWorld::SendEnter(ObjectId receiver, ObjectId other) {
 void PhysicsWorld::DispatchTriggers() {
     // Handlers may switch objects off or spawn new ones: entries are ids, checked before each call.
     auto& entries = impl->entries;
+    dispatching = true;
     for (size_t i = 0; i < entries.size(); ++i) {
         Impl::Entry e = entries[i];
         SendEnter(e.trigger, e.other);
         SendEnter(e.other, e.trigger);
     }
+    dispatching = false;
     entries.clear();
 }
 

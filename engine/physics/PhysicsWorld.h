@@ -155,6 +155,10 @@ private:
     float dampingStep = 0.02f;  // the step the bodies' damping was worked out for
     uint64_t syncedVersion = ~0ull;
     bool structureDirty = false;
+    // Bullet's callbacks and the trigger handlers run inside these: the world may not gain or lose
+    // bodies while Bullet steps, nor step again from either.
+    bool stepping = false;
+    bool dispatching = false;
 };
 
 }  // namespace Gv

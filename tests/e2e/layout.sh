@@ -9,32 +9,14 @@
 set -u
 game=$1
 out=$2
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
-for tool in xdpyinfo xdotool xwd convert python3; do
-    command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+. "$(dirname "$0")/common.sh"
+e2e_begin 2000x1200x24 xdotool xwd convert python3
 mkdir -p "$out" || exit 1
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && sleep 1 && kill -9 "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb 2000x1200x24 "$work"
-
-fail() {
-    echo "FAIL: $*"
+show_output() {
     echo "--- layout:"; cat "$work/layout.json" 2>/dev/null
     echo "--- game output:"; tail -n 30 "$work/game.out"
-    exit 1
 }
-alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game exited"; }
 
 # layout CHECK NAMES...: runs a check of the current dump; prints what it found.
 #   has NAMES     every name is in the dump
@@ -86,26 +68,14 @@ wait_for() {
     done
 }
 click_on() {
-    set -- $(layout centre "$1")
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.15
-    xdotool mouseup 1
+    click $(layout centre "$1")
 }
-shot() { xwd -id "$wid" -silent | convert xwd:- "$1"; }
 
 for size in 540x960 360x1000 900x600 1920x1080; do
     echo "== $size"
     rm -rf "$work/data" "$work/layout.json"
-    mkdir -p "$work/data" "$work/state"
-    XDG_STATE_HOME=$work/state ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-        "$game" --size "$size" --data-dir "$work/data" --mute-device --dump-layout "$work/layout.json" \
-        >"$work/game.out" 2>&1 &
-    game_pid=$!
-    wid=$(timeout 30 xdotool search --sync --name '^Gravelin$' | head -n 1)
-    [ -n "$wid" ] || fail "the game's window did not appear"
-    eval "$(xdotool getwindowgeometry --shell "$wid")"  # WIDTH, HEIGHT
+    mkdir -p "$work/data"
+    start_game "$work/game.out" --size "$size" --data-dir "$work/data" --mute-device --dump-layout "$work/layout.json"
     [ "${WIDTH}x$HEIGHT" = "$size" ] || fail "the window is ${WIDTH}x$HEIGHT, not $size"
 
     wait_for has PlayButton SettingsButton
@@ -127,9 +97,6 @@ for size in 540x960 360x1000 900x600 1920x1080; do
     layout inside CardAk47 CardBazooka CardM40 BaseBar || fail "heads-up display at $size"
     shot "$out/hud-$size.png"
 
-    kill "$game_pid"
-    wait "$game_pid"; code=$?
-    game_pid=""
-    [ $code -eq 0 ] || fail "the game exited with $code when stopped"
+    stop_game
 done
 echo "layout OK at 540x960, 360x1000, 900x600 and 1920x1080; screenshots in $out"

@@ -7,33 +7,11 @@
 set -u
 game=$1
 out=$2
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
-for tool in xdpyinfo xdotool xwd convert compare xlogo python3; do
-    command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+. "$(dirname "$0")/common.sh"
+e2e_begin 1200x1000x24 xdotool xwd convert compare xlogo python3
 mkdir -p "$out" || exit 1
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-other_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && sleep 1 && kill -9 "$game_pid" 2>/dev/null
-    [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb 1200x1000x24 "$work"
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- game output:"; tail -n 30 "$work/game.out"
-    exit 1
-}
-alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game exited"; }
+show_output() { echo "--- game output:"; tail -n 30 "$work/game.out"; }
 has() {  # has NAME: the layout dump shows a control of that name
     python3 -c "import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if sys.argv[2] in [i['name'] for i in d['items']] else 1)" \
         "$work/layout.json" "$1" 2>/dev/null
@@ -48,22 +26,9 @@ wait_until() {  # wait_until WHAT COMMAND...: up to a minute
     done
 }
 logged() { grep -q "$1" "$work/game.out"; }
-click() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.15
-    xdotool mouseup 1
-}
-shot() { xwd -id "$wid" -silent | convert xwd:- "$1"; }
 
-mkdir -p "$work/data" "$work/state"
-XDG_STATE_HOME=$work/state ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    "$game" --size 540x960 --data-dir "$work/data" --mute-device --dump-layout "$work/layout.json" \
-    >"$work/game.out" 2>&1 &
-game_pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^Gravelin$' | head -n 1)
-[ -n "$wid" ] || fail "the game's window did not appear"
+mkdir -p "$work/data"
+start_game "$work/game.out" --size 540x960 --data-dir "$work/data" --mute-device --dump-layout "$work/layout.json"
 xlogo -geometry 200x200+900+0 >/dev/null 2>&1 &
 other_pid=$!
 other=$(timeout 30 xdotool search --sync --name '^xlogo$' | head -n 1)
@@ -110,8 +75,5 @@ shot "$work/b.png"
 [ "$(compare -metric AE -fuzz 3% "$out/paused.png" "$work/b.png" null: 2>&1 | awk '{ printf "%d", $1 }')" -gt 1000 ] ||
     fail "the overlay is still up after the click"
 
-kill "$game_pid"
-wait "$game_pid"; code=$?
-game_pid=""
-[ $code -eq 0 ] || fail "the game exited with $code when stopped"
+stop_game
 echo "pause OK"

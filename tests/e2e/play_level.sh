@@ -10,43 +10,21 @@
 set -u
 game=$1
 out=$2
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
-for tool in xdpyinfo xdotool xwd convert compare; do
-    command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+. "$(dirname "$0")/common.sh"
+# The screen is portrait, so the game's window (fitted to 90% of the desktop) keeps the reference
+# layout's shape.
+e2e_begin 640x1080x24 xdotool xwd convert compare
 mkdir -p "$out" || exit 1
 rm -f "$out/menu.png" "$out/hud.png" "$out/result.png" "$out/rifle.png" "$out/scope.png" "$out/blast.png"
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && sleep 1 && kill -9 "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# The screen is portrait, so the game's window (fitted to 90% of the desktop) keeps the reference
-# layout's shape.
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb 640x1080x24 "$work"
-
 analytics=$work/data/analytics.jsonl
-fail() {
-    echo "FAIL: $*"
+show_output() {
     echo "--- game output:"; tail -n 40 "$work/game.out"
     echo "--- analytics:"; cat "$analytics" 2>/dev/null
-    exit 1
 }
 
-mkdir -p "$work/data" "$work/state"
-XDG_STATE_HOME=$work/state ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    "$game" --data-dir "$work/data" --mute-device >"$work/game.out" 2>&1 &
-game_pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^Gravelin$' | head -n 1)
-[ -n "$wid" ] || fail "the game's window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
+mkdir -p "$work/data"
+start_game "$work/game.out" --data-dir "$work/data" --mute-device
 [ "$HEIGHT" -gt "$WIDTH" ] || fail "the window is ${WIDTH}x$HEIGHT, not portrait"
 echo "window $wid: ${WIDTH}x$HEIGHT at $X,$Y"
 
@@ -58,20 +36,12 @@ differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | awk '{ printf "
 changed() { [ "$(differing "$1" "$2")" -gt $((WIDTH * HEIGHT / 10)) ]; }
 # Whether the analytics file has a line of this status for level 1.
 logged() { grep -q "\"status\":\"$1\",\"progression\":\[\"1\"\]" "$analytics" 2>/dev/null; }
-alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game exited"; }
 
 # Layout positions are given on the 1080 x 1920 reference canvas, which is scaled to the window's
 # width; px converts a length, and a centre-anchored offset (ox, oy up) becomes window pixels.
 px() { echo $(( $1 * WIDTH / 1080 )); }
 centre_x() { echo $(( WIDTH / 2 + $(px "$1") )); }
 centre_y() { echo $(( HEIGHT / 2 - $(px "$1") )); }
-click() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.15
-    xdotool mouseup 1
-}
 
 # The boot screen fills its bar and loads the gameplay scene; the main menu then stays put apart
 # from its pulsing play button. Wait for a screen that is neither the first one nor still changing.
@@ -221,10 +191,7 @@ shot "$out/result.png"
 changed "$out/hud.png" "$out/result.png" || fail "the result screen looks like the heads-up display"
 
 alive
-kill "$game_pid"
-wait "$game_pid"; code=$?
-game_pid=""
-[ $code -eq 0 ] || fail "the game exited with $code when stopped"
+stop_game
 if grep -q '^\[error\]' "$work/game.out"; then fail "the game logged errors"; fi
 echo "--- analytics:"; cat "$analytics"
 echo "play OK: level 1 $result; screenshots in $out"

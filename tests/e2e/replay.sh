@@ -6,38 +6,16 @@
 # Exits 77 (skipped) when Xvfb is not installed; Xvfb and the game are always stopped.
 set -u
 game=$1
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
-for tool in xdpyinfo xdotool; do
-    command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+. "$(dirname "$0")/common.sh"
+e2e_begin 640x1080x24 xdotool
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && sleep 1 && kill -9 "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-fail() {
-    echo "FAIL: $*"
+show_output() {
     echo "--- window run:"; tail -n 20 "$work/window.out"
     echo "--- replay:"; tail -n 20 "$work/replay.out" 2>/dev/null
-    exit 1
 }
 
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb 640x1080x24 "$work"
-
-export XDG_STATE_HOME=$work/state ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-mkdir -p "$work/state"
-"$game" --data-dir "$work/window" --mute-device --autoplay --hold-fire --levels 1 --seed 2 \
-    --record "$work/run.jsonl" >"$work/window.out" 2>&1 &
-game_pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^Gravelin$' | head -n 1)
-[ -n "$wid" ] || fail "the game's window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X, Y, WIDTH, HEIGHT
+start_game "$work/window.out" --data-dir "$work/window" --mute-device --autoplay --hold-fire --levels 1 --seed 2 \
+    --record "$work/run.jsonl"
 
 # Sweeps across the lower middle of the window until the level has ended; the first lifts the aim
 # from the base wall to the enemies' lanes.

@@ -6,25 +6,10 @@
 set -u
 mode=$1
 probe=$2
-command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
-for tool in xdpyinfo xdotool; do
-    command -v $tool >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
-done
+. "$(dirname "$0")/common.sh"
+e2e_begin 1024x768x24 xdotool
 
-work=$(mktemp -d)
-xvfb_pid=""
-probe_pid=""
-cleanup() {
-    [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb 1024x768x24 "$work"
-
-fail() { echo "FAIL: $*"; echo "--- probe output:"; cat "$work/out"; exit 1; }
+show_output() { echo "--- probe output:"; cat "$work/out"; }
 
 if [ "$mode" = screenshot ]; then
     "$probe" screenshot "$3" >"$work/out" 2>&1 || fail "the probe exited with $?"
@@ -35,7 +20,7 @@ if [ "$mode" = screenshot ]; then
 fi
 
 "$probe" drag >"$work/out" 2>&1 &
-probe_pid=$!
+game_pid=$!
 wid=$(timeout 20 xdotool search --sync --name '^Gravelin window probe$' | head -n 1)
 [ -n "$wid" ] || fail "the probe's window did not appear"
 i=0
@@ -56,11 +41,11 @@ sleep 0.1
 xdotool mouseup 1
 
 i=0
-while kill -0 "$probe_pid" 2>/dev/null; do
+while kill -0 "$game_pid" 2>/dev/null; do
     i=$((i + 1)); [ $i -gt 200 ] && fail "the probe did not finish after the release"; sleep 0.05
 done
-wait "$probe_pid"; code=$?
-probe_pid=""
+wait "$game_pid"; code=$?
+game_pid=""
 [ $code -eq 0 ] || fail "the probe exited with $code"
 cat "$work/out"
 

@@ -1,33 +1,27 @@
 #pragma once
-// The shipped player rig in a headless engine, with an input surface on a portrait screen, a level
+// The shipped player rig in a game run on the portrait screen, with an input surface, a level
 // arsenal and a record of the sounds asked for. Gestures go through the real pointer system.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Input.h"
 #include "engine/physics/Collider.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "game/GameTypes.h"
 #include "game/combat/Arsenal.h"
 #include "game/combat/Bullet.h"
-#include "game/combat/InputManager.h"
 #include "game/combat/PlayerInputHandler.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/SoundRequests.h"
 #include "game/combat/WeaponManager.h"
-#include "support/TestEngine.h"
+#include "tests/game/flow/PortraitRun.h"
 
 namespace Quillfern::Gravelin::Tests {
 
-struct RigFixture {
+struct RigFixture : PortraitRun {
     static constexpr float Dt = 0.05f;
     inline static std::vector<std::string> sounds;
     static void Record(std::string_view name) { sounds.emplace_back(name); }
 
-    Gv::Tests::TestEngine t;
+    Gv::Tests::TestEngine& t = run.t();  // the rig's run is never restarted
     Gv::SceneObject* rig = nullptr;
     PlayerManager* player = nullptr;
     WeaponManager* weapons = nullptr;
@@ -35,12 +29,9 @@ struct RigFixture {
     Gv::VirtualCamera* sniperCam = nullptr;
     std::shared_ptr<Arsenal> arsenal = std::make_shared<Arsenal>();
 
-    explicit RigFixture(int ak47 = 10, int bazooka = 3, int m40 = 3) {
-        RegisterGameTypes();
+    explicit RigFixture(int ak47 = 10, int bazooka = 3, int m40 = 3) : PortraitRun(Dt) {
         sounds.clear();
         SoundRequests::SetPlayer(&Record);
-        t.engine().GetScreen().SetSize(1080, 1920);
-        t.engine().GetTime().multiTouchEnabled = false;
         // The rig with the level's camera set that names its sniper-mode camera.
         Gv::SceneObject* stage = t.SpawnJson(R"({"name":"Stage","children":[
             {"template":"Prefabs/Player/PlayerRig","name":"PlayerRig"},
@@ -55,46 +46,17 @@ struct RigFixture {
         arsenal->bazookaAmount = bazooka;
         arsenal->m40Amount = m40;
         player->StartGame(arsenal);
-        MakeSurface();
+        AddInputSurface();
         Frame();
     }
     ~RigFixture() { SoundRequests::SetPlayer(nullptr); }
 
-    void MakeSurface() {
-        Gv::SceneObject* canvas = t.Create("Canvas");
-        canvas->AddComponent<Gv::UI::Canvas>();
-        Gv::SceneObject* surface = t.Create("InputSurface", canvas);
-        auto* rect = surface->AddComponent<Gv::UI::RectTransform>();
-        rect->anchorMin = {0, 0};
-        rect->anchorMax = {1, 1};
-        surface->AddComponent<Gv::UI::Image>()->color = Gv::Color::Clear();
-        surface->AddComponent<InputManager>();
-    }
-
-    Gv::InputQueue& input() { return t.engine().Service<Gv::InputQueue>(); }
-    void Frame(int n = 1) { t.Step(Dt, n); }
-    void Press(Gv::Vector2 p) {
-        input().Down(p);
-        Frame();
-    }
-    void MoveTo(Gv::Vector2 p) {
-        input().Move(p);
-        Frame();
-    }
-    void Release(Gv::Vector2 p) {
-        input().Up(p);
-        Frame();
-    }
     /// Press, move past the drag threshold, hold for `frames` frames, release.
     void Drag(int frames) {
         Press({540, 900});
         MoveTo({560, 900});
         Frame(frames);
         Release({560, 900});
-    }
-    void Tap() {
-        Press({540, 900});
-        Release({540, 900});
     }
     /// Projectiles in flight or waiting to fly.
     int LiveProjectiles() {

@@ -15,10 +15,10 @@
 #include "game/enemies/Enemy.h"
 #include "game/flow/App.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameRun.h"
 #include "game/flow/Level.h"
 #include "game/screens/UIManager.h"
 #include "sdk/framework_ui/UIBaseCanvas.h"
+#include "tests/game/flow/PortraitRun.h"
 
 namespace Quillfern::Gravelin::Tests {
 
@@ -70,32 +70,23 @@ private:
     Gv::Tests::TempDir dir;
 };
 
-struct GameplayScene {
+// The assets come first among the bases: the run reads them.
+struct GameplayScene : TinyLevelAssets, PortraitRun {
     static constexpr float Dt = 0.05f;
-    TinyLevelAssets assets;
-    Gv::Tests::GameRun run{assets.path()};
 
     /// Stores a record with `levelIndex` and `tutorial`, then loads the gameplay scene.
-    explicit GameplayScene(int levelIndex = 0, bool tutorial = false) {
+    explicit GameplayScene(int levelIndex = 0, bool tutorial = false)
+        : PortraitRun(Dt, TinyLevelAssets::path()) {
         run.store().SetString(
             App::RecordKey, "{\"currentLevel\":" + std::to_string(levelIndex) +
                                 ",\"gems\":0,\"needToShowTutorial\":" + (tutorial ? "true" : "false") + "}");
-        run.engine().GetScreen().SetSize(1080, 1920);
         EXPECT_TRUE(Gv::SceneLoader::Of(run.engine()).LoadScene(App::GameplaySceneName));
         Frame(2);
     }
 
     Gv::Engine& engine() { return run.engine(); }
-    void Frame(int n = 1) { run.t().Step(Dt, n); }
-    /// Real seconds in frames of `dt`.
-    void Seconds(float s, float dt = Dt) { run.t().RunFor(s, dt); }
-    void Tap(Gv::Vector2 p) {
-        auto& input = engine().Service<Gv::InputQueue>();
-        input.Down(p);
-        Frame();
-        input.Up(p);
-        Frame();
-    }
+    /// Real seconds in frames of `step`.
+    void Seconds(float s, float step = Dt) { run.t().RunFor(s, step); }
 
     FrameworkUI::HyperCasual::UIManager* ui() {
         for (Gv::SceneObject* o : engine().ActiveScene().RootObjects())
