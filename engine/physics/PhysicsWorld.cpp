@@ -52,23 +52,13 @@ struct PairFilter : btOverlapFilterCallback {
 // Bullet's broadphase keeps two trees: boxes that moved in the last two steps and boxes at rest. A box
 // that stays still moves to the resting tree and back to the moving one when it moves again, freeing
 // and allocating tree nodes each way; ragdolls settling, pooled copies parked and brought back and
-// objects moved now and then do that all the time. Here a box stays in the tree it is in: before each
-// pass, the boxes the pass would move to the resting tree are counted as moved in this step.
+// objects moved now and then do that all the time. Here a box stays in the tree it is in: every box is
+// listed at stage 0, and each pass, which moves the boxes listed at the stage it turns to, turns to
+// stage 1, where none is listed.
 struct Broadphase : btDbvtBroadphase {
     void calculateOverlappingPairs(btDispatcher* dispatcher) override {
-        int next = (m_stageCurrent + 1) % STAGECOUNT;
-        if (btDbvtProxy* first = m_stageRoots[next]) {
-            btDbvtProxy* last = first;
-            for (btDbvtProxy* p = first; p; p = p->links[1]) {
-                p->stage = m_stageCurrent;
-                last = p;
-            }
-            last->links[1] = m_stageRoots[m_stageCurrent];
-            if (last->links[1]) last->links[1]->links[0] = last;
-            m_stageRoots[m_stageCurrent] = first;
-            m_stageRoots[next] = nullptr;
-        }
         btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+        m_stageCurrent = 0;  // boxes moved or made until the next pass are listed with the rest
     }
 };
 
@@ -121,6 +111,7 @@ struct PhysicsWorld::Impl {
     // per-sync walks go over these only (most of a battle's bodies are parked limbs).
     std::vector<Collider*> liveColliders;  // colliders with their own object
     std::vector<Rigidbody*> liveBodies;
+    std::vector<CharacterJoint*> liveJoints;  // built joints whose body is in the world
     std::vector<CharacterJoint*> joints;
     std::vector<std::pair<Rigidbody*, Collider*>> pairs;  // scratch of SyncStructure
     std::vector<Collider*> group;                         // scratch of SyncStructure
@@ -140,6 +131,9 @@ struct PhysicsWorld::Impl {
     /// Puts a collider or body into its live list or takes it out, as its Bullet object now stands.
     void UpdateLive(Collider& c);
     void UpdateLive(Rigidbody& b);
+    /// A joint solves only while physics moves one of its bodies, and projects only while its own
+    /// body is in the world: worked out when either body changes, not on every step.
+    void UpdateJoint(CharacterJoint& j);
     /// Inserts or erases `item` in `list`, kept in the order of the items' list indices.
     template <typename T>
     static void SetListed(std::vector<T*>& list, T& item, bool want) {
@@ -286,9 +280,17 @@ void PhysicsWorld::Remove(CharacterJoint& j) {
     UnbuildJoint(j);
     auto& list = impl->joints;
     int i = j.listIndex;
-    list[static_cast<size_t>(i)] = list.back();
-    list[static_cast<size_t>(i)]->listIndex = i;
+    CharacterJoint* moved = list.back();
+    // The last joint takes the freed place; being last, it is last in the live list too.
+    bool movedLive = moved->live;
+    if (movedLive) {
+        impl->liveJoints.pop_back();
+        moved->live = false;
+    }
+    list[static_cast<size_t>(i)] = moved;
+    moved->listIndex = i;
     list.pop_back();
+    if (movedLive) impl->UpdateJoint(*moved);
     j.world = nullptr;
     j.listIndex = -1;
     j.inactive = false;
@@ -470,12 +472,18 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     impl->world.addConstraint(j.constraint.get(), true);  // linked bodies do not collide
     j.builtA = a;
     j.builtB = other;
+    a->joints.push_back(&j);
+    if (other) other->joints.push_back(&j);
+    impl->UpdateJoint(j);
 }
 
 void PhysicsWorld::UnbuildJoint(CharacterJoint& j) {
     if (j.constraint) {
         impl->world.removeConstraint(j.constraint.get());
         j.constraint.reset();
+        for (Rigidbody* b : {j.builtA, j.builtB})
+            if (b) b->joints.erase(std::find(b->joints.begin(), b->joints.end(), &j));
+        Impl::SetListed(impl->liveJoints, j, false);
     }
     j.builtA = j.builtB = nullptr;
     structureDirty = true;
@@ -561,6 +569,7 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
     }
     rb->clearForces();
     ApplyGravity(b);
+    for (CharacterJoint* j : b.joints) impl->UpdateJoint(*j);
     if (b.parked) return;  // woken and paired when it comes back
     rb->forceActivationState(b.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     impl->RefreshPairs(*rb);
@@ -696,6 +705,13 @@ void PhysicsWorld::Impl::UpdateLive(Collider& c) {
 
 void PhysicsWorld::Impl::UpdateLive(Rigidbody& b) {
     SetListed(liveBodies, b, b.rb && !b.parked);
+    for (CharacterJoint* j : b.joints) UpdateJoint(*j);
+}
+
+void PhysicsWorld::Impl::UpdateJoint(CharacterJoint& j) {
+    auto moves = [](const Rigidbody& r) { return !r.isKinematic && !r.parked; };
+    j.constraint->setEnabled(moves(*j.builtA) || (j.builtB && moves(*j.builtB)));
+    SetListed(liveJoints, j, j.builtA->live);
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody& b) {
@@ -839,11 +855,6 @@ void PhysicsWorld::Step(float dt) {
         dampingStep = dt;
         for (Rigidbody* b : m.bodies) ApplyDamping(*b);
     }
-    // A joint between two bodies that physics does not move has nothing to solve.
-    auto moves = [](const Rigidbody& r) { return !r.isKinematic && !r.parked; };
-    for (CharacterJoint* j : m.joints)
-        if (j->constraint) j->constraint->setEnabled(moves(*j->builtA) || (j->builtB && moves(*j->builtB)));
-
     {
         LibraryTimer timer(stats);
         m.world.stepSimulation(dt, 0, dt);
@@ -851,8 +862,8 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* b : m.liveBodies)
         if (!b->isKinematic && b->rb->isActive()) b->LimitSpeed(*b->rb);
 
-    for (CharacterJoint* j : m.joints) {
-        if (!j->enableProjection || !j->constraint || j->builtA->isKinematic) continue;
+    for (CharacterJoint* j : m.liveJoints) {
+        if (!j->enableProjection || j->builtA->isKinematic) continue;
         btTransform a = j->constraint->getRigidBodyA().getWorldTransform() * j->constraint->getAFrame();
         btTransform b = j->constraint->getRigidBodyB().getWorldTransform() * j->constraint->getBFrame();
         btVector3 gap = b.getOrigin() - a.getOrigin();
