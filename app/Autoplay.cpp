@@ -57,8 +57,6 @@ AutoplayBot::AutoplayBot(Engine& e, AutoplaySettings s, std::ostream& o) : engin
     GameManager::OnLevelCompleted.Subscribe<&AutoplayBot::OnCompleted>(this);
     GameManager::OnLevelFailed.Subscribe<&AutoplayBot::OnFailed>(this);
     GameManager::OnLevelStarted.Subscribe<&AutoplayBot::OnStarted>(this);
-    Enemy::OnDie.Subscribe<&AutoplayBot::OnEnemyDied>(this);
-    Enemy::OnHit.Subscribe<&AutoplayBot::OnEnemyHit>(this);
 }
 
 AutoplayBot::~AutoplayBot() {
@@ -66,8 +64,6 @@ AutoplayBot::~AutoplayBot() {
     GameManager::OnLevelCompleted.Unsubscribe<&AutoplayBot::OnCompleted>(this);
     GameManager::OnLevelFailed.Unsubscribe<&AutoplayBot::OnFailed>(this);
     GameManager::OnLevelStarted.Unsubscribe<&AutoplayBot::OnStarted>(this);
-    Enemy::OnDie.Unsubscribe<&AutoplayBot::OnEnemyDied>(this);
-    Enemy::OnHit.Unsubscribe<&AutoplayBot::OnEnemyHit>(this);
 }
 
 void AutoplayBot::RecordFrameTime(double seconds) {
@@ -155,8 +151,6 @@ void AutoplayBot::Run(Engine&) {
 void AutoplayBot::StartLevel() {
     stage = Stage::Playing;
     stageFrames = 0;
-    kills = 0;
-    hits = {};
     gameSeconds = 0;
     followed = nullptr;
     reactionLeft = 0;
@@ -167,10 +161,6 @@ void AutoplayBot::StartLevel() {
     result = 0;
     // The same seed replays the same level, however long the boot and the load took.
     if (settings.seedsLevels) engine.GetRandom().Seed(settings.seed, static_cast<uint64_t>(levelsPlayed));
-    Level* level = FindGameManager(engine)->GetLevel();
-    const auto& a = *level->CurrentArsenal();
-    for (size_t i = 0; i < std::size(WeaponTable); ++i)
-        startAmounts[i] = a.GetAmountByWeapon(WeaponTable[i].name);
 }
 
 namespace {
@@ -323,18 +313,14 @@ void AutoplayBot::EndLevel(bool won) {
     result = won ? 1 : -1;
     GameManager* gm = FindGameManager(engine);
     Level* level = gm ? gm->GetLevel() : nullptr;
-    if (level) {
-        const auto& a = *level->CurrentArsenal();
-        for (size_t i = 0; i < std::size(WeaponTable); ++i)
-            shots[i] = startAmounts[i] - a.GetAmountByWeapon(WeaponTable[i].name);
-    }
+    const Quillfern::Gravelin::LevelStats stats = level ? level->Stats() : Quillfern::Gravelin::LevelStats{};
     std::string spent, struck;
-    for (size_t i = 0; i < std::size(WeaponTable); ++i) {
-        std::string name(WeaponTable[i].text);
+    for (const WeaponRow& row : WeaponTable) {
+        std::string name(row.text);
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return std::tolower(c); });
-        spent += " " + name + " " + std::to_string(shots[i]);
-        struck += " " + name + " " + std::to_string(hits[i]);
+        spent += " " + name + " " + std::to_string(stats.Shots(row.name));
+        struck += " " + name + " " + std::to_string(stats.Hits(row.name));
     }
     char line[480];
     double mean = frames ? frameSeconds / static_cast<double>(frames) * 1000.0 : 0.0;
@@ -342,7 +328,7 @@ void AutoplayBot::EndLevel(bool won) {
                   "level %d: %s | shots%s | kills %d | base damage %.0f | hits%s | seconds %.1f | frames "
                   "%lld | frame ms "
                   "mean %.3f worst %.3f",
-                  App::CurrentLevelIndex() + 1, won ? "won" : "lost", spent.c_str(), kills,
+                  App::CurrentLevelIndex() + 1, won ? "won" : "lost", spent.c_str(), stats.kills,
                   level ? level->BaseDamage() : 0.0f, struck.c_str(), gameSeconds,
                   static_cast<long long>(frames), mean, worstFrame * 1000.0);
     out << line << std::endl;
@@ -359,23 +345,6 @@ void AutoplayBot::OnCompleted(Sender, const EventArgs&) {
 }
 void AutoplayBot::OnFailed(Sender, const EventArgs&) {
     EndLevel(false);
-}
-void AutoplayBot::OnEnemyDied(Sender, const EventArgs&) {
-    if (stage != Stage::Playing) return;
-    ++kills;
-    CountHit();
-}
-void AutoplayBot::OnEnemyHit(Sender, const EventArgs&) {
-    if (stage == Stage::Playing) CountHit();
-}
-// A hit counts for the weapon in hand (a blast's every enemy, a barrel's for what set it off).
-void AutoplayBot::CountHit() {
-    GameManager* gm = FindGameManager(engine);
-    Level* level = gm ? gm->GetLevel() : nullptr;
-    auto* rig = level ? level->GetPlayerManager() : nullptr;
-    auto* weapons = rig ? rig->GetWeaponManager() : nullptr;
-    const WeaponRow* row = weapons ? weapons->RowOf(weapons->ActiveWeapon()) : nullptr;
-    if (row) ++hits[static_cast<size_t>(row - WeaponTable)];
 }
 
 }  // namespace Gv::App

@@ -5,9 +5,7 @@
 // The person bot plays within a person's limits: it reacts to a new enemy after a delay, drags no
 // faster than a finger on a phone, aims with a wobble that settles, and shoots only at what the
 // gameplay camera shows. The perfect bot sees every enemy and aims at once.
-#include <array>
 #include <cstdint>
-#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -58,9 +56,6 @@ private:
     void OnStarted(Sender, const EventArgs&);
     void OnCompleted(Sender, const EventArgs&);
     void OnFailed(Sender, const EventArgs&);
-    void OnEnemyDied(Sender, const EventArgs&);
-    void OnEnemyHit(Sender, const EventArgs&);
-    void CountHit();
 
     Engine& engine;
     AutoplaySettings settings;
@@ -74,17 +69,12 @@ private:
     bool dragging = false;
     Vector2 pointer;
     Vector2 pressPoint;
-    int kills = 0;
     double gameSeconds = 0;
     // The person bot's aim: the enemy it follows, the frames left before it reacts, and its wobble.
     const SceneObject* followed = nullptr;
     float reactionLeft = 0;
     Vector2 wobble;
     Random botRandom;
-    // Per row of the weapon table.
-    std::array<int, std::size(Quillfern::Gravelin::WeaponTable)> shots{};
-    std::array<int, std::size(Quillfern::Gravelin::WeaponTable)> startAmounts{};
-    std::array<int, std::size(Quillfern::Gravelin::WeaponTable)> hits{};
     int64_t frames = 0;
     double frameSeconds = 0, worstFrame = 0;
     int result = 0;  // 1 won, -1 lost

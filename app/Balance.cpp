@@ -91,7 +91,7 @@ void WriteBalanceTable(const std::vector<GameResult>& results, int seeds, BotKin
         }
         out << "\n";
     }
-    out << "(means per game; hits count every enemy a shot hurt or killed, so a blast may hit several)\n";
+    out << "(means per game; a hit is a shot that hurt at least one enemy, however many a blast caught)\n";
 }
 
 bool RunBalance(const std::string& program, int levels, int seeds, BotKind bot, std::ostream& out,

@@ -8,6 +8,8 @@
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
 #include "game/combat/SoundRequests.h"
+#include "game/combat/Weapon.h"
+#include "game/combat/WeaponManager.h"
 #include "game/enemies/Enemy.h"
 #include "sdk/tools/Helpers.h"
 
@@ -28,6 +30,7 @@ const Enemy* EnemyOf(const Gv::Scene& scene, Gv::Sender sender) {
 void Level::OnActivate() {
     Enemy::OnFinished.Subscribe<&Level::Enemy_OnFinished>(this);
     Enemy::OnDie.Subscribe<&Level::Enemy_OnDie>(this);
+    Enemy::OnHit.Subscribe<&Level::Enemy_OnHit>(this);
     subscribedTimeline = introTimeline;
     if (auto* t = subscribedTimeline.Get()) t->OnStopped.Subscribe<&Level::IntroTimeline_OnStopped>(this);
 }
@@ -35,12 +38,14 @@ void Level::OnActivate() {
 void Level::OnDeactivate() {
     Enemy::OnFinished.Unsubscribe<&Level::Enemy_OnFinished>(this);
     Enemy::OnDie.Unsubscribe<&Level::Enemy_OnDie>(this);
+    Enemy::OnHit.Unsubscribe<&Level::Enemy_OnHit>(this);
     if (auto* t = subscribedTimeline.Get()) t->OnStopped.Unsubscribe<&Level::IntroTimeline_OnStopped>(this);
     subscribedTimeline.Reset();
 }
 
 void Level::Initialize() {
     currentArsenal = std::make_shared<Arsenal>(startingArsenal);
+    currentArsenal->OnAmountHasChanged.Subscribe<&Level::Arsenal_OnAmountHasChanged>(this);
     PlayerManager* rig = player.Get();
     if (VCamsManager* cams = vCamsManager.Get(); cams && rig) cams->PlaceGameCompletedVCam(rig->Object());
     if (rig) rig->Initialize(gameplayCamera.Get(), vCamsManager.Get());
@@ -110,7 +115,29 @@ void Level::Enemy_OnFinished(Gv::Sender sender, const Gv::EventArgs&) {
 }
 
 void Level::Enemy_OnDie(Gv::Sender, const Gv::EventArgs&) {
+    if (Playing()) {
+        ++stats.kills;
+        CountHit();
+    }
     CheckIfLevelIsFinished();
+}
+
+void Level::Enemy_OnHit(Gv::Sender, const Gv::EventArgs&) {
+    if (Playing()) CountHit();
+}
+
+void Level::Arsenal_OnAmountHasChanged(Gv::Sender, const AmountHasChangedEventArgs& args) {
+    if (Playing()) ++stats.shots[LevelStats::Index(args.Weapon)];
+}
+
+void Level::CountHit() {
+    const int64_t frame = GetEngine().GetTime().frameCount;
+    if (frame == lastHitFrame) return;
+    WeaponManager* weapons = player ? player->GetWeaponManager() : nullptr;
+    Weapon* inHand = weapons ? weapons->ActiveWeapon() : nullptr;
+    if (!inHand) return;
+    lastHitFrame = frame;
+    ++stats.hits[LevelStats::Index(inHand->Name())];
 }
 
 void Level::CheckIfLevelIsFinished() {

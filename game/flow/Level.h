@@ -2,6 +2,7 @@
 // The component at the root of every level template: the level's cast (player rig, spawners, cameras,
 // intro timeline, starting ammunition) and its rules — spawning after the intro, base damage from
 // arriving enemies, failure at 300, completion when every spawner is done and all its enemies are dead.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/combat/PlayerManager.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/VCamsManager.h"
+#include "game/flow/LevelStats.h"
 
 namespace Quillfern::Gravelin {
 
@@ -57,6 +59,8 @@ public:
     const std::shared_ptr<Arsenal>& CurrentArsenal() const { return currentArsenal; }
     bool IsFailed() const { return isFailed; }
     bool IsFinished() const { return isFinished; }
+    /// Kills, shots and hits of this attempt, up to its end.
+    const LevelStats& Stats() const { return stats; }
 
     /// Called once by the game manager right after instantiating the template.
     void Initialize();
@@ -70,6 +74,12 @@ protected:
 private:
     void Enemy_OnFinished(Gv::Sender sender, const Gv::EventArgs& args);
     void Enemy_OnDie(Gv::Sender sender, const Gv::EventArgs& args);
+    void Enemy_OnHit(Gv::Sender sender, const Gv::EventArgs& args);
+    void Arsenal_OnAmountHasChanged(Gv::Sender sender, const AmountHasChangedEventArgs& args);
+    /// Counts a hit for the weapon in hand, once per frame: every enemy one blast hurts is hurt in
+    /// the frame it goes off.
+    void CountHit();
+    bool Playing() const { return !isFailed && !isFinished; }
     void IntroTimeline_OnStopped(Gv::PlayableDirector* director);
     void StartSpawners();
     void CheckIfLevelIsFinished();
@@ -81,6 +91,8 @@ private:
     Gv::Tween shakeCameraTweener;
     Gv::Handle<Gv::SceneObject> exposionFXInstance;
     Gv::Handle<Gv::PlayableDirector> subscribedTimeline;
+    LevelStats stats;
+    int64_t lastHitFrame = -1;
 };
 
 }  // namespace Quillfern::Gravelin

@@ -1,5 +1,8 @@
 #include "game/screens/UIMenuViews.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
 #include "game/audio/AudioManager.h"
 #include "game/flow/App.h"
@@ -21,6 +24,10 @@ std::string LevelTitleText(int levelIndex) {
     return std::string("LEVEL ") + " " + std::to_string(levelIndex + 1);
 }
 
+std::string PercentText(float share) {
+    return std::to_string(std::lround(std::clamp(share, 0.0f, 1.0f) * 100)) + "%";
+}
+
 void UITitledPanelView::Initialize(UIBaseCanvas* uiCanvas) {
     UIPanelView::Initialize(uiCanvas);
     uiManager = dynamic_cast<UIManager*>(BaseManager());
@@ -32,6 +39,18 @@ int UITitledPanelView::TitleLevelIndex() const {
 
 void UITitledPanelView::OnActivate() {
     if (levelTitle) levelTitle->SetText(LevelTitleText(TitleLevelIndex()));
+}
+
+void UILevelResultView::OnActivate() {
+    UITitledPanelView::OnActivate();
+    Gravelin::GameManager* gm = uiManager ? uiManager->GameManager() : nullptr;
+    const Gravelin::Level* level = gm ? gm->GetLevel() : nullptr;
+    if (!level) return;
+    const Gravelin::LevelStats& stats = level->Stats();
+    if (killsText) killsText->SetText(std::to_string(stats.kills));
+    if (accuracyText) accuracyText->SetText(PercentText(stats.Accuracy()));
+    if (baseLeftText)
+        baseLeftText->SetText(PercentText(1 - level->BaseDamage() / Gravelin::Level::MaxBaseDamage));
 }
 
 void UIMainMenuView::ClickPlayGameButtonHandler() {
@@ -50,7 +69,7 @@ int UILevelCompletedView::TitleLevelIndex() const {
 }
 
 void UILevelCompletedView::OnActivate() {
-    UITitledPanelView::OnActivate();
+    UILevelResultView::OnActivate();
     if (conffetiFX) {
         conffetiFX->Stop(true, true);
         conffetiFX->Play();

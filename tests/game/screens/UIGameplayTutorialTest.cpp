@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "GameplaySceneFixture.h"
 #include "ScreensFixture.h"
+#include "engine/ui/Text.h"
+#include "game/combat/PlayerManager.h"
+#include "game/combat/WeaponManager.h"
 #include "game/flow/App.h"
 #include "game/screens/UIGameplayTutorial.h"
 
@@ -84,6 +88,48 @@ TEST(UIGameplayTutorial, HidingMidwayKeepsTheStepAndASavedClearedFlagShowsNothin
     f.Drag([&] { EXPECT_FALSE(f.step02->ActiveSelf()); });
     EXPECT_FALSE(f.step01->ActiveSelf());
     EXPECT_FALSE(f.step02->ActiveSelf());
+}
+
+TEST(UIGameplayTutorial, SecondHintSaysHowTheWeaponInHandFires) {
+    const std::string hints = "GameplayCanvas/Root/Gameplay/";
+    struct Case {
+        int card;  // the weapon card tapped before the drag
+        const char* hint;
+        const char* text;
+    };
+    for (Case c :
+         {Case{0, "TutorialHoldFire", "KEEP DRAGGING TO FIRE"},
+          Case{1, "TutorialRelease", "RELEASE TO SHOOT"}, Case{2, "TutorialRelease", "RELEASE TO SHOOT"}}) {
+        SCOPED_TRACE(c.card);
+        GameplayScene s(0, true);
+        s.Seconds(1);
+        s.Tap(GameplayScene::PlayButton);
+        s.Seconds(1);
+        s.Tap(GameplayScene::Card(c.card));
+        ASSERT_TRUE(s.Find(hints + "TutorialDrag")->ActiveSelf());
+        auto& input = s.engine().Service<Gv::InputQueue>();
+        input.Down({540, 1200});
+        s.Frame();
+        input.Move({600, 1200});
+        s.Frame();
+        EXPECT_FALSE(s.Find(hints + "TutorialDrag")->ActiveSelf());
+        for (const char* hint : {"TutorialHoldFire", "TutorialRelease"})
+            EXPECT_EQ(s.Find(hints + hint)->ActiveSelf(), std::string(hint) == c.hint) << hint;
+        EXPECT_EQ(s.Find(hints + c.hint + "/Text")->GetComponent<Gv::UI::TextLabel>()->Text(), c.text);
+
+        // A switch while the hint shows (the rifle's fire goes on) brings the other weapon's hint.
+        WeaponManager* weapons = s.level()->GetPlayerManager()->GetWeaponManager();
+        weapons->SetActiveWeapon(c.card == 0 ? WeaponName::M40 : WeaponName::Ak47);
+        const char* other = std::string(c.hint) == "TutorialRelease" ? "TutorialHoldFire" : "TutorialRelease";
+        EXPECT_TRUE(s.Find(hints + other)->ActiveSelf());
+        EXPECT_FALSE(s.Find(hints + c.hint)->ActiveSelf());
+
+        input.Up({600, 1200});
+        s.Frame();
+        EXPECT_FALSE(s.Find(hints + "TutorialHoldFire")->ActiveSelf());
+        EXPECT_FALSE(s.Find(hints + "TutorialRelease")->ActiveSelf());
+        EXPECT_FALSE(App::NeedToShowTutorial());
+    }
 }
 
 }  // namespace
