@@ -1,9 +1,15 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
 namespace Gv {
+
+void Component::AttachTo(SceneObject& owner) {
+    object = &owner;
+    TakeSlot(owner.GetScene()->Handles());
+}
 
 Engine& Component::GetEngine() const {
     return *object->GetEngine();

@@ -58,6 +58,9 @@ private:
     friend class Scene;
     friend class Instantiator;
 
+    /// Joins `owner` (taking a handle slot in its table); no hooks run.
+    void AttachTo(SceneObject& owner);
+
     SceneObject* object = nullptr;
     int activeIndex = -1;  // slot in the engine's list of active components, -1 when not listed
     int routineCount = 0;  // routines owned, so deactivation skips the scheduler when zero

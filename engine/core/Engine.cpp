@@ -9,8 +9,8 @@
 namespace Gv {
 
 Engine::Engine()
-    : persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", this)),
-      activeScene(std::make_unique<Scene>("Untitled", this)) {
+    : persistentScene(std::make_unique<Scene>("DontDestroyOnLoad", *this)),
+      activeScene(std::make_unique<Scene>("Untitled", *this)) {
     persistentScene->Start();
     activeScene->Start();
 }
@@ -94,7 +94,7 @@ void Engine::RunFirstRuns() {
     // Components activated during this pass get their first run in the same pass.
     size_t i = 0;
     for (; i < firstRunQueue.size(); ++i) {
-        auto* c = static_cast<Component*>(HandleTable::Resolve(firstRunQueue[i]));
+        auto* c = static_cast<Component*>(handles.Resolve(firstRunQueue[i]));
         if (!c) continue;
         if (!c->active) {  // switched off before its first run: it stays queued for when it returns
             c->firstRunQueued = false;
@@ -168,7 +168,7 @@ void Engine::DestroyImmediate(SceneObject* object) {
 void Engine::RunDestruction() {
     // Destruction hooks may ask for more destruction: run until the queue stays empty.
     for (size_t i = 0; i < destroyQueue.size(); ++i) {
-        auto* o = static_cast<SceneObject*>(HandleTable::Resolve(destroyQueue[i]));
+        auto* o = static_cast<SceneObject*>(handles.Resolve(destroyQueue[i]));
         if (o && o->scene) o->scene->DestroyTree(o);
     }
     destroyQueue.clear();

@@ -97,6 +97,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    /// The slots behind the handles of this engine's objects.
+    HandleTable& Handles() { return handles; }
     Log& GetLog() { return log; }
     Time& GetTime() { return time; }
     const Time& GetTime() const { return time; }
@@ -185,6 +187,7 @@ private:
         std::shared_ptr<void> ptr;
     };
 
+    HandleTable handles;  // declared first: everything holding a slot goes before it
     Log log;
     Time time;
     Random random;

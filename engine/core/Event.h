@@ -96,7 +96,7 @@ private:
         else
             return {};
     }
-    static bool OwnerGone(const Entry& e) { return e.ownerId && !HandleTable::Resolve(e.ownerId); }
+    static bool OwnerGone(const Entry& e) { return e.ownerId && !HandleTable::Find(e.ownerId); }
 
     template <auto Method, typename C>
     static void MemberThunk(void* owner, Args... args) {

@@ -7,7 +7,9 @@
 
 namespace Gv {
 
-Scene::Scene(std::string n, Engine* e) : name(std::move(n)), engine(e) {}
+Scene::Scene(std::string n, Engine& e) : name(std::move(n)), engine(&e), handles(e.Handles()) {}
+
+Scene::Scene(std::string n, HandleTable& h) : name(std::move(n)), engine(nullptr), handles(h) {}
 
 Scene::~Scene() {
     DestroyAll();
@@ -45,7 +47,7 @@ void Scene::RemoveRoot(SceneObject* o) {
 }
 
 SceneObject* Scene::CreateObject(std::string objectName, SceneObject* parent) {
-    auto o = std::make_unique<SceneObject>(std::move(objectName));
+    auto o = std::make_unique<SceneObject>(*this, std::move(objectName));
     SceneObject* raw = o.get();
     Own(std::move(o));
     if (parent) {

@@ -1,6 +1,7 @@
 #pragma once
 // A scene owns its objects. A running scene belongs to an engine and runs hooks; a stored scene (the
-// hierarchy of a template) never does.
+// hierarchy of a template) never does. A scene's objects take their handle slots in its table: the
+// engine's for a running scene, the template's own for a stored one.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,18 +10,23 @@
 namespace Gv {
 
 class Engine;
+class HandleTable;
 class SceneObject;
 
 class Scene {
 public:
-    /// `engine` is null for the stored hierarchy of a template.
-    Scene(std::string name, Engine* engine);
+    /// A scene of `engine`, run once started.
+    Scene(std::string name, Engine& engine);
+    /// The stored hierarchy of a template, whose objects take their slots in `handles`.
+    Scene(std::string name, HandleTable& handles);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name; }
+    /// The engine, or null for a stored hierarchy.
     Engine* GetEngine() const { return engine; }
+    HandleTable& Handles() const { return handles; }
     /// Objects of a running scene are active in the hierarchy and get their hooks.
     bool Running() const { return running; }
     /// Makes the scene run: every active root is activated, hooks included.
@@ -54,6 +60,7 @@ private:
 
     std::string name;
     Engine* engine;
+    HandleTable& handles;
     bool running = false;
     std::vector<std::unique_ptr<SceneObject>> objects;
     std::vector<SceneObject*> roots;

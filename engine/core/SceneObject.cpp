@@ -7,7 +7,7 @@
 
 namespace Gv {
 
-SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
+SceneObject::SceneObject(Scene& s, std::string n) : Identifiable(s.Handles()), name(std::move(n)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -99,7 +99,7 @@ void SceneObject::DestroyComponentImmediate(Component* component) {
 
 Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
-    raw->object = this;
+    raw->AttachTo(*this);
     components.push_back(std::move(c));
     if (activeInHierarchy) {
         raw->created = true;

@@ -16,7 +16,8 @@ class Scene;
 
 class SceneObject : public Identifiable {
 public:
-    explicit SceneObject(std::string name = "Object");
+    /// An object to be owned by `scene`; it takes its handle slot in the scene's table.
+    SceneObject(Scene& scene, std::string name);
     ~SceneObject() override;
 
     // --- identity ---

@@ -25,7 +25,7 @@ SceneLoader& SceneLoader::Of(Engine& e) {
 }
 
 std::unique_ptr<Scene> SceneLoader::Build(const std::string& name, const Json& json) {
-    auto scene = std::make_unique<Scene>(name, &engine);
+    auto scene = std::make_unique<Scene>(name, engine);
     ReadContext ctx("Scenes/" + name + ".json", &resources);
     HierarchyBuilder::BuildScene(json, *scene, ctx);
     return scene;

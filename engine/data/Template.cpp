@@ -20,7 +20,7 @@ public:
     }
     static Component* AddRaw(SceneObject* o, std::unique_ptr<Component> c) {
         Component* raw = c.get();
-        raw->object = o;
+        raw->AttachTo(*o);
         o->components.push_back(std::move(c));
         return raw;
     }
@@ -46,7 +46,7 @@ public:
     }
     static SceneObject* Clone(const SceneObject& src, Scene& scene, SceneObject* parent, CopyContext& map,
                               std::vector<std::pair<const Component*, Component*>>& pairs) {
-        auto owned = std::make_unique<SceneObject>(src.Name());
+        auto owned = std::make_unique<SceneObject>(scene, src.Name());
         SceneObject* o = owned.get();
         scene.Own(std::move(owned));
         o->tag = src.tag;
@@ -240,7 +240,7 @@ SceneObject* HierarchyBuilder::BuildObject(const Json& j, Scene& scene, SceneObj
         o = Instantiator::Clone(*t->Root(), scene, parent, map, pairs);
         for (auto& [src, dst] : pairs) src->GetType().CopyAll(src, dst, map);
     } else {
-        auto owned = std::make_unique<SceneObject>("Object");
+        auto owned = std::make_unique<SceneObject>(scene, "Object");
         o = owned.get();
         Instantiator::Own(scene, std::move(owned));
         if (parent) Instantiator::Link(o, parent);
@@ -278,7 +278,7 @@ std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(Resources* resources, con
                                                        const Json& json, std::string& error) {
     auto asset = std::make_shared<TemplateAsset>();
     asset->path = path;
-    asset->storage = std::make_unique<Scene>(path, nullptr);
+    asset->storage = std::make_unique<Scene>(path, asset->handles);
     ReadContext ctx(path + ".json", resources);
     try {
         SceneObject* root = HierarchyBuilder::BuildObject(json, *asset->storage, nullptr, ctx);

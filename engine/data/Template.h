@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/data/Reflection.h"
 
@@ -41,6 +42,7 @@ public:
                                                    const Json& json, std::string& error);
 
 private:
+    HandleTable handles;  // the stored objects' own slots (declared first: outlives them)
     std::unique_ptr<Scene> storage;
     SceneObject* root = nullptr;
     std::string path;

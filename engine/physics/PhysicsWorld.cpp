@@ -855,16 +855,16 @@ void PhysicsWorld::WriteBack() {
 }
 
 void PhysicsWorld::SendEnter(ObjectId receiver, ObjectId other) {
-    auto* r = static_cast<Collider*>(HandleTable::Resolve(receiver));
-    auto* o = static_cast<Collider*>(HandleTable::Resolve(other));
+    auto* r = static_cast<Collider*>(HandleTable::Find(receiver));
+    auto* o = static_cast<Collider*>(HandleTable::Find(other));
     if (!r || !o || !r->world || !o->world) return;
     SceneObject* own = &r->Object();
     SceneObject* bodyObject = r->body ? &r->body->Object() : nullptr;
     own->SendTriggerEnter(*o);
     // The body's object hears about its colliders' entries too.
     if (bodyObject && bodyObject != own) {
-        r = static_cast<Collider*>(HandleTable::Resolve(receiver));
-        o = static_cast<Collider*>(HandleTable::Resolve(other));
+        r = static_cast<Collider*>(HandleTable::Find(receiver));
+        o = static_cast<Collider*>(HandleTable::Find(other));
         if (r && o && r->world && o->world && r->body && &r->body->Object() == bodyObject)
             bodyObject->SendTriggerEnter(*o);
     }

@@ -7,12 +7,6 @@
 
 namespace Gv {
 
-namespace {
-uint64_t Key(ObjectId id) {
-    return (static_cast<uint64_t>(id.generation) << 32) | id.index;
-}
-}  // namespace
-
 ObjectPool::ObjectPool(Engine& e) : engine(e) {
     engine.AddSystem(SystemRank::Pool, this);
 }
@@ -27,7 +21,7 @@ ObjectPool& ObjectPool::Of(Engine& e) {
 
 SceneObject* ObjectPool::Spawn(const SceneObject& original, Vector3 position, Quaternion rotation,
                                SceneObject* parent) {
-    Kept& k = kept[Key(original.Id())];
+    Kept& k = kept[original.Id()];
     auto& list = k.list;
     while (!list.empty()) {
         SceneObject* o = list.back().Get();
@@ -64,7 +58,7 @@ void ObjectPool::Despawn(SceneObject* object) {
     if (mark->inPool) return;  // already kept
     mark->inPool = true;
     object->SetActive(false);
-    kept[Key(mark->original)].list.push_back(object);
+    kept[mark->original].list.push_back(object);
 }
 
 void ObjectPool::Despawn(SceneObject* object, float delay) {
@@ -78,7 +72,7 @@ void ObjectPool::Despawn(SceneObject* object, float delay) {
 }
 
 size_t ObjectPool::KeptCount(const SceneObject& original) const {
-    auto it = kept.find(Key(original.Id()));
+    auto it = kept.find(original.Id());
     if (it == kept.end()) return 0;
     size_t n = 0;
     for (const auto& h : it->second.list) n += static_cast<bool>(h);

@@ -53,7 +53,7 @@ private:
         size_t copies = 0;
     };
     Engine& engine;
-    std::unordered_map<uint64_t, Kept> kept;  // by original's id
+    std::unordered_map<ObjectId, Kept> kept;  // by original's id (templates' ids differ only by table)
     size_t copiesMade = 0;                    // of all originals
     std::vector<Delayed> delayed;
 };

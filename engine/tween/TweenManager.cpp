@@ -15,7 +15,7 @@ constexpr uint32_t ChunkSize = 1u << ChunkBits;
 constexpr float EndEpsilon = 1e-5f;
 
 Identifiable* Resolve(ObjectId id) {
-    return HandleTable::Resolve(id);
+    return HandleTable::Find(id);
 }
 
 uint32_t NextRandom(uint32_t& s) {  // xorshift32: each shake repeats its own swings on restart

@@ -62,7 +62,7 @@ TEST(Asserts, MistakesStopTheProgramNamingTheMistake) {
          [] {
              TestEngine t;
              std::thread([&] {
-                 t.engine().RequestSceneSwitch([](Engine& e) { return std::make_unique<Scene>("Next", &e); });
+                 t.engine().RequestSceneSwitch([](Engine& e) { return std::make_unique<Scene>("Next", e); });
              }).join();
          },
          "off the main thread"},

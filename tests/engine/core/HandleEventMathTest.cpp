@@ -24,6 +24,31 @@ TEST(Handles, ExpireWithTheirTargetAndStayExpiredWhenTheSlotIsReused) {
     EXPECT_FALSE(Handle<SceneObject>());
 }
 
+TEST(Handles, ResolveOnlyThroughTheEngineThatMadeTheirTarget) {
+    TestEngine one, two;
+    SceneObject* a = one.Create("A");
+    SceneObject* b = two.Create("B");
+    // Both tables are fresh, so both objects sit in the same slot with the same generation.
+    ASSERT_EQ(a->Id().index, b->Id().index);
+    ASSERT_EQ(a->Id().generation, b->Id().generation);
+    EXPECT_EQ(one.engine().Handles().Resolve(a->Id()), a);
+    EXPECT_EQ(two.engine().Handles().Resolve(a->Id()), nullptr);
+    EXPECT_EQ(one.engine().Handles().Resolve(b->Id()), nullptr);
+    EXPECT_EQ(Handle<SceneObject>(a).Get(), a);
+    EXPECT_EQ(Handle<SceneObject>(b).Get(), b);
+
+    // A handle that outlives its engine reads as empty, even once a new engine fills the same slots.
+    Handle<SceneObject> left;
+    {
+        TestEngine gone;
+        left = gone.Create("C");
+        ASSERT_TRUE(left);
+    }
+    TestEngine next;
+    next.Create("D");
+    EXPECT_FALSE(left);
+}
+
 struct Listener {
     std::vector<std::string>* out;
     std::string name;

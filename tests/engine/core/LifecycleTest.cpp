@@ -120,7 +120,7 @@ TEST_F(Lifecycle, ObjectsMarkedToSurviveOutliveSceneSwitches) {
     keep->DontDestroyOnLoad();
     Handle<SceneObject> hk = keep, hl = lose;
     Take();
-    t.engine().RequestSceneSwitch([](Engine& e) { return std::make_unique<Scene>("Next", &e); });
+    t.engine().RequestSceneSwitch([](Engine& e) { return std::make_unique<Scene>("Next", e); });
     t.Step();
     EXPECT_TRUE(hk);
     EXPECT_FALSE(hl);

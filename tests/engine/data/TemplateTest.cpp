@@ -299,7 +299,7 @@ TEST_F(Templates, FixedStepRunsWaitForTheBackgroundLoadInTheFrameThatPollsIt) {
         fixed.Frame();  // polled at the end of this frame: the scene is built and switched in
         EXPECT_TRUE(load->IsDone()) << "run " << run;
         EXPECT_EQ(t.scene().Name(), "Next");
-        t.engine().SwitchSceneNow(std::make_unique<Scene>("Other", &t.engine()));
+        t.engine().SwitchSceneNow(std::make_unique<Scene>("Other", t.engine()));
     }
 }
 

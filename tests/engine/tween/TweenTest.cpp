@@ -249,8 +249,9 @@ TEST_F(TweenTest, RotationModes) {
 
 TEST_F(TweenTest, GenericFormAndTimeScale) {
     struct Widget : Identifiable {
+        using Identifiable::Identifiable;
         Color tint = Color::White();
-    } w;
+    } w{t.engine().Handles()};
     tweens
         .To(
             &w, [](Widget& x) { return x.tint; }, [](Widget& x, Color c) { x.tint = c; }, Color(0, 0, 0, 0),
