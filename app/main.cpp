@@ -17,6 +17,7 @@
 #include "Balance.h"
 #include "CommandLine.h"
 #include "DataFolderLock.h"
+#include "FramePacing.h"
 #include "LayoutDump.h"
 #include "PauseOverlay.h"
 #include "Replay.h"
@@ -187,7 +188,7 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
     constexpr auto PausedMix = std::chrono::milliseconds(40);     // well inside the device's queue
     Gv::AudioSystem& audio = Gv::AudioSystem::Of(engine);
     auto last = Clock::now();
-    auto pausedSince = last, layoutWritten = last;
+    auto pausedSince = last, layoutWritten = last, nextStart = last;
     int64_t frames = 0, pausedFrames = 0;
     bool wasPaused = false;
     // Frame figures: start to next start, and the work in it (up to the swap); paused frames are
@@ -247,9 +248,12 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
         ++frames;
         if (paused) ++pausedFrames;
         int fps = engine.GetTime().targetFrameRate;
-        if (!paused && fps > 0)  // vsync may be off or faster than the target
-            std::this_thread::sleep_until(
-                last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
+        if (!paused && fps > 0) {  // vsync may be off or faster than the target
+            auto period =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            nextStart = Gv::App::NextFrameStart(nextStart, Clock::now(), period);
+            std::this_thread::sleep_until(nextStart);
+        }
     }
     return 0;
 }

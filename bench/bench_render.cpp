@@ -3,10 +3,16 @@
 //   trails and a HUD's worth of UI quads.
 // - BM_RenderBattlefield: level 1 as the game shows it (shadows from its light, sky, fog, the
 //   soldier at the post) with 30 runners on the lanes and the same effects and HUD quads.
-// Counters: `draw_calls`, `shadow_casters`, `instances`, `allocs_per_frame`.
+// Counters: `draw_calls`, `shadow_casters`, `instances`, `allocs_per_frame`, and `finish_ms`: the wall
+// time from the renderer's return to the end of the swap and glFinish, which the window waits for
+// too (the software rasteriser's threads finishing the frame); `frame_cpu_ms`: CPU time of all the
+// process's threads over the whole frame, renderer and rasteriser, which a busy machine disturbs
+// less than wall times.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "engine/EngineTypes.h"
@@ -63,6 +69,13 @@ std::unique_ptr<Window> OpenWindow(benchmark::State& state) {
     return window;
 }
 
+// CPU time of every thread of the process: the renderer's and the rasteriser's.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Renders frames with a fresh queue each, timing only the renderer; the GPU finishes each frame
 // outside the measured time (the software rasteriser would otherwise dominate).
 void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window& window) {
@@ -73,22 +86,31 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
     }
     uint64_t allocs = 0;
     int64_t frames = 0;
+    double finishSeconds = 0, frameCpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FillQueue(q, static_cast<float>(frames % 2));
         uint64_t before = Bench::AllocationCount();
+        double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
         renderer.Run(engine);
         state.PauseTiming();
         allocs += Bench::AllocationCount() - before;
         ++frames;
+        auto finishStart = std::chrono::steady_clock::now();
         window.Swap();
         glFinish();
+        finishSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count();
+        double cpuNow = ProcessCpuSeconds();
+        frameCpuSeconds += cpuNow - cpuBefore;
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = renderer.Stats().drawCalls;
     state.counters["shadow_casters"] = renderer.Stats().shadowCasters;
     state.counters["instances"] = renderer.Stats().instances;
+    state.counters["frame_cpu_ms"] = frames ? frameCpuSeconds * 1000 / static_cast<double>(frames) : 0;
+    state.counters["finish_ms"] = frames ? finishSeconds * 1000 / static_cast<double>(frames) : 0;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -19,14 +20,23 @@ namespace {
 // Sorting scratch, kept per engine so its capacity survives between frames.
 struct FrameScratch {
     struct Item {
-        int order;  // shader kind, transparent last
+        int order;  // shader kind, transparent last; within a kind, casters first
         const Mesh* mesh;
         const Image* image;
         const MeshRenderer* renderer;
+        FrameInstance instance;
     };
-    std::vector<Item> items;
-    std::vector<FrameInstance> casters;
+    std::vector<Item> items, seen, casters;
 };
+
+bool SameGroup(const FrameScratch::Item& a, const FrameScratch::Item& b) {
+    return a.order == b.order && a.mesh == b.mesh && a.image == b.image;
+}
+bool GroupOrder(const FrameScratch::Item& a, const FrameScratch::Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.image < b.image;
+}
 
 bool CastsShadows(const MeshRenderer& r) {
     const Shader& s = *r.GetShader();
@@ -85,8 +95,53 @@ Sphere WorldSphere(const Sphere& local, const Matrix4x4& model) {
     return {model.MultiplyPoint(local.centre), local.radius * std::sqrt(scale2)};
 }
 
+// How many pixels of a `pixels`-high target one metre at a point covers through a view-projection
+// matrix (the clip height per metre, over the point's depth for a perspective view).
+struct PixelScale {
+    PixelScale(const Matrix4x4& vp, int pixels) : viewProj(vp) {
+        float sy = std::sqrt(vp.m[0][1] * vp.m[0][1] + vp.m[1][1] * vp.m[1][1] + vp.m[2][1] * vp.m[2][1]);
+        perMetre = sy * 0.5f * static_cast<float>(pixels);
+    }
+    float At(Vector3 p) const {
+        float w = viewProj.m[0][3] * p.x + viewProj.m[1][3] * p.y + viewProj.m[2][3] * p.z + viewProj.m[3][3];
+        return w > 1e-4f ? perMetre / w : std::numeric_limits<float>::infinity();
+    }
+    Matrix4x4 viewProj;
+    float perMetre = 0;
+};
+
+// The mesh to draw for a sphere that covers `pixelsPerMetre` where it stands.
+const Mesh* ForSize(const Mesh* mesh, const Sphere& world, float pixelsPerMetre) {
+    return mesh->coarse && world.radius * pixelsPerMetre < mesh->coarseBelowPixels ? mesh->coarse.get()
+                                                                                   : mesh;
+}
+
+// Consecutive items of one group become one instance group each.
+void AddGroups(const std::vector<FrameScratch::Item>& items, std::vector<InstanceGroup>& groups,
+               std::vector<FrameInstance>& instances) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& it = items[i];
+        if (i == 0 || !SameGroup(items[i - 1], it)) {
+            const Texture* tex = it.renderer->material.texture.Get();
+            InstanceGroup g;
+            g.first = static_cast<uint32_t>(instances.size());
+            g.mesh = it.mesh;
+            g.image = it.image;
+            g.filter = tex ? tex->filterMode : FilterMode::Bilinear;
+            g.mipmaps = tex && tex->mipmaps;
+            g.shader = it.renderer->GetShader();
+            g.castsShadows = CastsShadows(*it.renderer);
+            groups.push_back(g);
+        }
+        ++groups.back().count;
+        instances.push_back(it.instance);
+    }
+}
+
 // Groups the renderers that the camera sees into `out.groups`, and the casters whose shadows can
-// reach the shadow map into `out.shadowGroups` (their instances after the camera's ones).
+// reach the shadow map into `out.shadowGroups` (their instances after the camera's ones). Round
+// shapes that look small are drawn with their coarse copies; the shadow map groups casters by
+// mesh alone, as it draws depth only.
 void CollectInstances(Engine& engine, FrameList& out, bool shadows) {
     auto& scratch = engine.Service<FrameScratch>();
     auto& items = scratch.items;
@@ -95,28 +150,22 @@ void CollectInstances(Engine& engine, FrameList& out, bool shadows) {
         const Mesh* m = r->GetMesh();
         if (!m || !r->Enabled() || m->indices.empty()) continue;
         const Shader* s = r->GetShader();
-        // Within a group, renderers that cast shadows come first so the caster run is contiguous.
         int order = (static_cast<int>(s->kind) + (s->transparent ? 100 : 0)) * 2 + (CastsShadows(*r) ? 0 : 1);
         const Texture* tex = r->material.texture.Get();
-        items.push_back({order, m, tex ? tex->image.get() : nullptr, r});
+        items.push_back({order, m, tex ? tex->image.get() : nullptr, r, {}});
     }
-    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.image < b.image;
-    });
+    // By mesh, so each mesh's bounds are worked out once.
+    std::sort(items.begin(), items.end(), GroupOrder);
     const Frustum view(out.camera.viewProj), light(out.shadowViewProj);
+    const PixelScale onScreen(out.camera.viewProj, out.height),
+        inShadowMap(out.shadowViewProj, out.shadowMapSize);
+    auto& seen = scratch.seen;
     auto& casters = scratch.casters;
+    seen.clear();
     casters.clear();
     const Mesh* boundsMesh = nullptr;
     Sphere bounds;
-    // Items from `key` on share order, mesh and image; each list's last group belongs to one key.
-    size_t key = 0, seenKey = SIZE_MAX, castKey = SIZE_MAX;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const auto& it = items[i];
-        if (i > 0 && (items[i - 1].order != it.order || items[i - 1].mesh != it.mesh ||
-                      items[i - 1].image != it.image))
-            key = i;
+    for (auto& it : items) {
         if (it.mesh != boundsMesh) {
             boundsMesh = it.mesh;
             bounds = BoundsOf(*it.mesh);
@@ -124,35 +173,26 @@ void CollectInstances(Engine& engine, FrameList& out, bool shadows) {
         const Matrix4x4 model = it.renderer->Object().LocalToWorldMatrix();
         const Sphere world = WorldSphere(bounds, model);
         const bool casts = shadows && CastsShadows(*it.renderer) && light.Touches(world);
-        const bool seen = view.Touches(world);
-        if (!seen && !casts) continue;
-        FrameInstance instance;
-        std::memcpy(instance.model, model.Data(), sizeof(float) * 16);
-        instance.color = it.renderer->material.color;
-        auto addTo = [&](std::vector<InstanceGroup>& groups, std::vector<FrameInstance>& list,
-                         size_t& lastKey) {
-            if (lastKey != key) {
-                lastKey = key;
-                const Texture* tex = it.renderer->material.texture.Get();
-                InstanceGroup g;
-                g.first = static_cast<uint32_t>(list.size());
-                g.mesh = it.mesh;
-                g.image = it.image;
-                g.filter = tex ? tex->filterMode : FilterMode::Bilinear;
-                g.mipmaps = tex && tex->mipmaps;
-                g.shader = it.renderer->GetShader();
-                g.castsShadows = CastsShadows(*it.renderer);
-                groups.push_back(g);
-            }
-            ++groups.back().count;
-            list.push_back(instance);
-        };
-        if (seen) addTo(out.groups, out.instances, seenKey);
-        if (casts) addTo(out.shadowGroups, casters, castKey);
+        const bool isSeen = view.Touches(world);
+        if (!isSeen && !casts) continue;
+        std::memcpy(it.instance.model, model.Data(), sizeof(float) * 16);
+        it.instance.color = it.renderer->material.color;
+        if (isSeen) {
+            seen.push_back(it);
+            seen.back().mesh = ForSize(it.mesh, world, onScreen.At(world.centre));
+        }
+        if (casts) {
+            casters.push_back(it);
+            auto& c = casters.back();
+            c.mesh = ForSize(it.mesh, world, inShadowMap.perMetre);
+            c.order = 0;
+            c.image = nullptr;
+        }
     }
-    const auto base = static_cast<uint32_t>(out.instances.size());
-    for (InstanceGroup& g : out.shadowGroups) g.first += base;
-    out.instances.insert(out.instances.end(), casters.begin(), casters.end());
+    std::stable_sort(seen.begin(), seen.end(), GroupOrder);
+    std::stable_sort(casters.begin(), casters.end(), GroupOrder);
+    AddGroups(seen, out.groups, out.instances);
+    AddGroups(casters, out.shadowGroups, out.instances);
 }
 
 // An orthographic view along the light around the part of the view nearest the camera, snapped to
@@ -257,13 +297,13 @@ void BuildFrameList(Engine& engine, int width, int height, FrameList& out) {
     out.fogEnd = settings.fogEnd;
 
     const bool shadows = light && light->shadows && settings.shadowMapSize > 0;
-    if (shadows) out.shadowViewProj = ShadowViewProj(v, out.lightDirection, settings);
-    CollectInstances(engine, out, shadows);
-    out.shadows = !out.shadowGroups.empty();
-    if (out.shadows) {
+    if (shadows) {
+        out.shadowViewProj = ShadowViewProj(v, out.lightDirection, settings);
         out.shadowMapSize = settings.shadowMapSize;
         out.shadowStrength = settings.shadowStrength;
     }
+    CollectInstances(engine, out, shadows);
+    out.shadows = !out.shadowGroups.empty();
 
     for (size_t k = 0; k < queue.ribbonStarts.size(); ++k) {
         size_t begin = queue.ribbonStarts[k];

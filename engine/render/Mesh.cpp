@@ -41,11 +41,14 @@ void Revolve(Mesh& m, const std::vector<Ring>& rings, int segments) {
         }
     }
     uint32_t row = static_cast<uint32_t>(segments + 1);
+    // A ring of no radius is a pole: the band next to it is a fan, without the quads' other halves.
+    auto pole = [&](size_t r) { return std::fabs(rings[r].radius) < 1e-5f; };
     for (uint32_t r = 0; r + 1 < rings.size(); ++r)
         for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
             uint32_t a = base + r * row + s, b = a + row, c = b + 1, d = a + 1;
             // The angle grows from +Z towards +X, which is leftwards seen from outside.
-            Quad4(m, a, d, c, b);
+            if (!pole(r)) m.indices.insert(m.indices.end(), {a, d, c});
+            if (!pole(r + 1)) m.indices.insert(m.indices.end(), {a, c, b});
         }
 }
 
@@ -152,15 +155,23 @@ std::shared_ptr<Mesh> Mesh::BuiltIn(const std::string& name) {
     // One shared instance of each shape for the whole run: renderers batch by mesh.
     static std::map<std::string, std::shared_ptr<Mesh>> shapes;
     if (auto it = shapes.find(name); it != shapes.end()) return it->second;
+    // The round shapes come with a copy of eight segments around for when they look small.
+    auto withCoarse = [](std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> coarse) {
+        // Eight segments stray from the circle by 1 - cos(180° / 8) of its radius, half a pixel at
+        // 6.6 pixels; the bounds' radius is never smaller than the round part's.
+        fine->coarseBelowPixels = 0.5f / (1 - std::cos(Pi / 8));
+        fine->coarse = std::move(coarse);
+        return fine;
+    };
     std::shared_ptr<Mesh> m;
     if (name == "Box")
         m = Box();
     else if (name == "Sphere")
-        m = Sphere();
+        m = withCoarse(Sphere(), Sphere(8, 5));
     else if (name == "Capsule")
-        m = Capsule();
+        m = withCoarse(Capsule(), Capsule(8, 2));
     else if (name == "Cylinder")
-        m = Cylinder();
+        m = withCoarse(Cylinder(), Cylinder(8));
     else if (name == "Plane")
         m = Plane();
     else if (name == "Quad")

@@ -21,6 +21,11 @@ struct Mesh {
     std::vector<uint32_t> indices;  // three per triangle
     /// Bumped whenever the data changes, so GPU copies know to refresh.
     uint32_t version = 0;
+    /// A coarser copy of the same shape, drawn instead where the radius of this mesh's bounding
+    /// sphere covers fewer than `coarseBelowPixels` pixels, on screen or in the shadow map, so that
+    /// the two cannot be told apart; null for none.
+    std::shared_ptr<const Mesh> coarse;
+    float coarseBelowPixels = 0;
 
     /// Unit cube centred on the origin.
     static std::shared_ptr<Mesh> Box();

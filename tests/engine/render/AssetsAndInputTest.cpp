@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "GlFixture.h"
@@ -48,21 +49,36 @@ TEST(MeshData, LoadsAndReportsBadFilesByName) {
 }
 
 TEST(MeshData, BuiltInShapesAreClosedAndFaceOutwards) {
+    auto reach = [](const Mesh& m) {
+        float r = 0;
+        for (Vector3 p : m.positions) r = std::max(r, p.Magnitude());
+        return r;
+    };
     for (const char* name : {"Box", "Sphere", "Capsule", "Cylinder"}) {
-        auto m = Mesh::BuiltIn(name);
-        ASSERT_TRUE(m) << name;
-        EXPECT_EQ(m, Mesh::BuiltIn(name)) << "one shared instance";
-        // Every clockwise face's normal points away from the centre, like its vertex normals.
-        for (size_t i = 0; i < m->indices.size(); i += 3) {
-            Vector3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
-                    c = m->positions[m->indices[i + 2]];
-            Vector3 face = Vector3::Cross(b - a, c - a);
-            if (face.SqrMagnitude() < 1e-12f) continue;  // degenerate triangles at the poles
-            Vector3 centre = (a + b + c) / 3;
-            ASSERT_GT(Vector3::Dot(face, centre), 0) << name << " triangle " << i / 3;
-            ASSERT_GT(Vector3::Dot(face, m->normals[m->indices[i]]), 0) << name << " triangle " << i / 3;
+        auto shape = Mesh::BuiltIn(name);
+        ASSERT_TRUE(shape) << name;
+        EXPECT_EQ(shape, Mesh::BuiltIn(name)) << "one shared instance";
+        if (shape->coarse) {  // the same shape in fewer triangles
+            EXPECT_LT(shape->coarse->indices.size(), shape->indices.size()) << name;
+            EXPECT_NEAR(reach(*shape->coarse), reach(*shape), 1e-5f) << name;
+            EXPECT_GT(shape->coarseBelowPixels, 0) << name;
+        }
+        for (const Mesh* m : {static_cast<const Mesh*>(shape.get()), shape->coarse.get()}) {
+            if (!m) continue;
+            // Every clockwise face has an area and its normal points away from the centre, like its
+            // vertex normals.
+            for (size_t i = 0; i < m->indices.size(); i += 3) {
+                Vector3 a = m->positions[m->indices[i]], b = m->positions[m->indices[i + 1]],
+                        c = m->positions[m->indices[i + 2]];
+                Vector3 face = Vector3::Cross(b - a, c - a);
+                ASSERT_GT(face.SqrMagnitude(), 1e-12f) << name << " triangle " << i / 3;
+                Vector3 centre = (a + b + c) / 3;
+                ASSERT_GT(Vector3::Dot(face, centre), 0) << name << " triangle " << i / 3;
+                ASSERT_GT(Vector3::Dot(face, m->normals[m->indices[i]]), 0) << name << " triangle " << i / 3;
+            }
         }
     }
+    EXPECT_TRUE(Mesh::BuiltIn("Capsule")->coarse && Mesh::BuiltIn("Sphere")->coarse);
     EXPECT_FALSE(Mesh::BuiltIn("Teapot"));
 }
 

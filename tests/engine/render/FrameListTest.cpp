@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawQueue.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "support/TestEngine.h"
@@ -82,7 +83,7 @@ TEST_F(FrameListTest, GroupsSharedMeshesAndTexturesOpaqueFirstWithShadowCastersC
     const RenderStats& s = renderer->Stats();
     EXPECT_EQ(s.instances, 37);
     EXPECT_EQ(s.shadowCasters, 34);
-    EXPECT_EQ(s.drawCalls, 6 + 3 + 1) << "groups, shadow passes of the casting groups, the sky";
+    EXPECT_EQ(s.drawCalls, 6 + 2 + 1) << "groups, the shadow map's calls (one per casting mesh), the sky";
 }
 
 TEST_F(FrameListTest, DrawsWhatTheCameraSeesAndCastsWhatReachesTheShadowMap) {
@@ -119,6 +120,44 @@ TEST_F(FrameListTest, DrawsWhatTheCameraSeesAndCastsWhatReachesTheShadowMap) {
     EXPECT_EQ(s.instances, 2);
     EXPECT_EQ(s.shadowCasters, 2);
     EXPECT_EQ(s.drawCalls, 2) << "one group each for the view and the shadow map";
+}
+
+TEST_F(FrameListTest, RoundShapesThatLookSmallDrawTheirCoarseCopy) {
+    t.engine().GetScreen().SetSize(540, 960);
+    AddCamera();                             // at z = -10, looking along +z
+    t.Create("Sun")->AddComponent<Light>();  // shining along +z too
+    const Mesh* fine = Mesh::BuiltIn("Capsule").get();
+    const Mesh* coarse = fine->coarse.get();
+    struct Case {
+        Vector3 at;
+        float scale;
+        const Mesh *seen, *cast;
+    } cases[] = {
+        {{0, 0, 10}, 1, fine, fine},        // near: tens of pixels on screen and in the shadow map
+        {{2, 0, 0}, 0.2f, fine, coarse},    // a limb: big enough on screen, a few texels in the map
+        {{0, 0, 390}, 1, coarse, nullptr},  // far off: a few pixels, beyond the shadowed distance
+    };
+    for (const Case& c : cases) {
+        SceneObject& o = Add("Capsule")->Object();
+        o.SetLocalPosition(c.at);
+        o.SetLocalScale(Vector3::One() * c.scale);
+    }
+    t.Step();
+    const FrameList& f = renderer->LastFrame();
+    auto meshAt = [&](const std::vector<InstanceGroup>& groups, Vector3 at) -> const Mesh* {
+        for (const InstanceGroup& g : groups)
+            for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+                const float* m = f.instances[i].model;
+                if (Vector3{m[12], m[13], m[14]} == at) return g.mesh;
+            }
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(meshAt(f.groups, c.at), c.seen) << c.at.z;
+        EXPECT_EQ(meshAt(f.shadowGroups, c.at), c.cast) << c.at.z;
+    }
+    EXPECT_EQ(f.groups.size(), 2u);
+    EXPECT_EQ(f.shadowGroups.size(), 2u);
 }
 
 TEST_F(FrameListTest, NoShadowsWithoutALightThatCastsThem) {

@@ -222,8 +222,9 @@ TEST_F(GlTest, DrawsTheCallsTheFrameListCounts) {
     EXPECT_EQ(got.shadowCasters, 31);
     EXPECT_EQ(got.billboards, want.billboards);
     EXPECT_EQ(got.uiQuads, want.uiQuads);
-    // Capsules and ground (each twice: shadow map and view), glass, sky, line, billboard, two UI batches.
-    EXPECT_EQ(got.drawCalls, 4 + 1 + 1 + 1 + 1 + 2);
+    // Capsules and ground in the shadow map; in the view the near capsules, the far ones (their coarse
+    // copy on this small screen) and the ground; glass, sky, line, billboard, two UI batches.
+    EXPECT_EQ(got.drawCalls, 2 + 3 + 1 + 1 + 1 + 1 + 2);
 }
 
 TEST_F(GlTest, ABoxShadowsTheGroundAlongTheLight) {
