@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Json json = Json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size,
                             nullptr, false);
     if (json.is_discarded()) return 0;
-    std::string error;
-    auto tpl = TemplateAsset::FromJson(engine->Get<Resources>(), "fuzz", json, error);
-    if (tpl) Instantiate(*engine, *tpl->Root());
+    auto tpl = TemplateAsset::FromJson(engine->Get<Resources>(), "fuzz", json);
+    if (tpl) Instantiate(*engine, *(*tpl)->Root());
     try {
         SceneLoader::Of(*engine).Build("fuzz", json);
     } catch (const LoadError&) {

@@ -33,14 +33,10 @@ size_t KeyBefore(const std::vector<Key>& keys, float t) {
 }
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(Resources& r, const std::string& path,
-                                                        std::string& error) {
-    auto clip = r.LoadRecord<AnimationClip>(path, error);
-    if (!clip) return nullptr;
-    if (std::string bad = clip->Validate(); !bad.empty()) {
-        error = path + ".json: " + bad;
-        return nullptr;
-    }
+Loaded<std::shared_ptr<AnimationClip>> AnimationClip::LoadAsset(Resources& r, const std::string& path) {
+    auto clip = r.LoadRecord<AnimationClip>(path);
+    if (!clip) return clip;
+    if (std::string bad = (*clip)->Validate(); !bad.empty()) return LoadFailure{path + ".json", "", "", bad};
     return clip;
 }
 

@@ -58,8 +58,7 @@ struct AnimationClip {
     }
 
     /// Loads "<path>.json" and checks it (positive length, keys in time order); errors name the file.
-    static std::shared_ptr<AnimationClip> LoadAsset(class Resources& r, const std::string& path,
-                                                    std::string& error);
+    static Loaded<std::shared_ptr<AnimationClip>> LoadAsset(class Resources& r, const std::string& path);
     /// Checks a clip built in code; returns "" or what is wrong.
     std::string Validate() const;
 

@@ -4,14 +4,11 @@
 
 namespace Gv {
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(Resources& r, const std::string& path,
-                                                                  std::string& error) {
-    auto c = r.LoadRecord<AnimatorController>(path, error);
-    if (!c) return nullptr;
-    if (std::string bad = c->Resolve(); !bad.empty()) {
-        error = path + ".json: " + bad;
-        return nullptr;
-    }
+Loaded<std::shared_ptr<AnimatorController>> AnimatorController::LoadAsset(Resources& r,
+                                                                          const std::string& path) {
+    auto c = r.LoadRecord<AnimatorController>(path);
+    if (!c) return c;
+    if (std::string bad = (*c)->Resolve(); !bad.empty()) return LoadFailure{path + ".json", "", "", bad};
     return c;
 }
 

@@ -95,8 +95,7 @@ struct AnimatorController {
     }
 
     /// Loads "<path>.json" and resolves it; errors name the file and the entry.
-    static std::shared_ptr<AnimatorController> LoadAsset(class Resources& r, const std::string& path,
-                                                         std::string& error);
+    static Loaded<std::shared_ptr<AnimatorController>> LoadAsset(class Resources& r, const std::string& path);
     /// Resolves names to indices (also for controllers built in code); returns "" or what is wrong.
     std::string Resolve();
 

@@ -44,22 +44,17 @@ std::vector<float> Resample(std::vector<float> in, int channels, int rate) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::LoadAsset(Resources& resources, const std::string& path,
-                                                std::string& error) {
+Loaded<std::shared_ptr<AudioClip>> AudioClip::LoadAsset(Resources& resources, const std::string& path) {
     const std::string file = path + ".wav";
-    auto bytes = resources.ReadFile(file, &error);
-    if (!bytes) return nullptr;
-    auto clip = FromWav(*bytes, file, error);
-    if (clip) clip->name = path;
+    auto bytes = resources.ReadFile(file);
+    if (!bytes) return bytes.Failure();
+    auto clip = FromWav(*bytes, file);
+    if (clip) (*clip)->name = path;
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, const std::string& fileName,
-                                              std::string& error) {
-    auto fail = [&](const std::string& what) -> std::shared_ptr<AudioClip> {
-        error = fileName + ": " + what;
-        return nullptr;
-    };
+Loaded<std::shared_ptr<AudioClip>> AudioClip::FromWav(std::string_view bytes, const std::string& fileName) {
+    auto fail = [&](const std::string& what) { return LoadFailure{fileName, "", "", what}; };
     if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE")
         return fail("not a WAV file (no RIFF/WAVE header)");
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/data/Loaded.h"
+
 namespace Gv {
 
 class Resources;
@@ -16,13 +18,11 @@ public:
     /// The rate every clip is stored at and the mixer runs at, in frames per second.
     static constexpr int SampleRate = 44100;
 
-    /// Loads "<path>.wav" through the resource loader; null with `error` naming the file on failure.
-    static std::shared_ptr<AudioClip> LoadAsset(Resources& resources, const std::string& path,
-                                                std::string& error);
+    /// Loads "<path>.wav" through the resource loader; the failure names the file.
+    static Loaded<std::shared_ptr<AudioClip>> LoadAsset(Resources& resources, const std::string& path);
 
-    /// Decodes WAV bytes; `fileName` names the source in errors. Null with `error` set on bad data.
-    static std::shared_ptr<AudioClip> FromWav(std::string_view bytes, const std::string& fileName,
-                                              std::string& error);
+    /// Decodes WAV bytes; `fileName` names the source in the failure on bad data.
+    static Loaded<std::shared_ptr<AudioClip>> FromWav(std::string_view bytes, const std::string& fileName);
 
     /// A clip from interleaved samples in [-1, 1] recorded at `rate`, resampled to SampleRate.
     /// `channels` is 1 or 2.

@@ -106,6 +106,9 @@ public:
     Random& GetRandom() { return random; }
     Clock& GetClock() { return clock; }
     Screen& GetScreen() { return screen; }
+    /// Grows whenever one of this engine's objects changes its transform or parent: lets caches of
+    /// world poses (physics) skip their refresh when nothing moved.
+    uint64_t TransformVersion() const { return transformVersion; }
 
     /// The scene being played.
     Scene& ActiveScene() { return *activeScene; }
@@ -188,6 +191,7 @@ private:
     };
 
     HandleTable handles;  // declared first: everything holding a slot goes before it
+    uint64_t transformVersion = 0;
     Log log;
     Time time;
     Random random;

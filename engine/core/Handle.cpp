@@ -70,6 +70,7 @@ const HandleTable* HandleTable::Issuer(ObjectId id) {
 }
 
 ObjectId HandleTable::Acquire(Identifiable* target) {
+    GRAVELIN_ASSERT(std::this_thread::get_id() == owner, "engine object made off the main thread");
     uint32_t index;
     if (!freeSlots.empty()) {
         index = freeSlots.back();
@@ -85,9 +86,11 @@ ObjectId HandleTable::Acquire(Identifiable* target) {
 }
 
 void HandleTable::Release(ObjectId id) {
-    if (id.table != number || id.index == 0 || id.index >= slots.size() ||
-        slots[id.index].generation != id.generation)
-        return;
+    GRAVELIN_ASSERT(std::this_thread::get_id() == owner, "engine object destroyed off the main thread");
+    const bool issued = id.table == number && id.index != 0 && id.index < slots.size() &&
+                        slots[id.index].generation == id.generation;
+    GRAVELIN_ASSERT(issued, "handle slot released twice (or to a table that did not issue it)");
+    if (!issued) return;
     Slot& s = slots[id.index];
     s.target = nullptr;
     if (++s.generation == 0) s.generation = 1;  // stale handles now miss

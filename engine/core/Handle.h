@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <vector>
+
+#include "engine/core/Assert.h"
 
 namespace Gv {
 
@@ -55,6 +58,7 @@ private:
     uint32_t number;             // how ids name this table
     std::vector<Slot> slots{1};  // slot 0 is never used
     std::vector<uint32_t> freeSlots;
+    std::thread::id owner = std::this_thread::get_id();  // the one thread that takes and frees slots
 };
 
 /// Base of everything a handle can point at.
@@ -87,8 +91,9 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* target) : id(target ? static_cast<const Identifiable*>(target)->Id() : ObjectId{}) {}
     T* Get() const { return static_cast<T*>(HandleTable::Find(id)); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// The target, which must be alive: where it may be gone, test the handle or use Get().
+    T* operator->() const { return Live(); }
+    T& operator*() const { return *Live(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Handle& o) const { return id == o.id; }
     bool operator==(const T* p) const { return Get() == p; }
@@ -96,6 +101,11 @@ public:
     void Reset() { id = {}; }
 
 private:
+    T* Live() const {
+        T* target = Get();
+        GRAVELIN_ASSERT(target, "handle used with no live target (destroyed, or never set)");
+        return target;
+    }
     ObjectId id;
 };
 

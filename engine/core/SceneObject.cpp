@@ -7,7 +7,10 @@
 
 namespace Gv {
 
-SceneObject::SceneObject(Scene& s, std::string n) : Identifiable(s.Handles()), name(std::move(n)) {}
+SceneObject::SceneObject(Scene& s, std::string n)
+    : Identifiable(s.Handles()),
+      name(std::move(n)),
+      transformVersion(s.GetEngine() ? &s.GetEngine()->transformVersion : nullptr) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -147,7 +150,7 @@ void SceneObject::DetachFromParent() {
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent == parent) return;
     if (newParent && (newParent == this || newParent->IsChildOf(this))) return;  // no cycles
-    ++transformVersion;
+    CountTransformChange();
     Vector3 wp = Position();
     Quaternion wr = Rotation();
     Vector3 ws = LossyScale();
@@ -168,7 +171,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
-        ++transformVersion;
+        CountTransformChange();
         MarkWorldDirty();
     }
     RefreshActivity();
@@ -235,7 +238,7 @@ Vector3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(Vector3 p) {
     localPosition = parent ? parent->WorldToLocalMatrix().MultiplyPoint(p) : p;
-    ++transformVersion;
+    CountTransformChange();
     MarkWorldDirty();
 }
 
@@ -246,7 +249,7 @@ Quaternion SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(Quaternion q) {
     localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
-    ++transformVersion;
+    CountTransformChange();
     MarkWorldDirty();
 }
 

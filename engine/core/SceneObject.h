@@ -63,19 +63,19 @@ public:
     Vector3 LocalPosition() const { return localPosition; }
     void SetLocalPosition(Vector3 p) {
         localPosition = p;
-        ++transformVersion;
+        CountTransformChange();
         MarkWorldDirty();
     }
     Quaternion LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quaternion q) {
         localRotation = q;
-        ++transformVersion;
+        CountTransformChange();
         MarkWorldDirty();
     }
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 s) {
         localScale = s;
-        ++transformVersion;
+        CountTransformChange();
         MarkWorldDirty();
     }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
@@ -102,9 +102,6 @@ public:
     void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
     /// Turns the forward axis towards a world point.
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::Up());
-    /// Grows whenever any object's transform or parent changes: lets caches of world poses (physics)
-    /// skip their refresh when nothing moved.
-    static uint64_t TransformVersion() { return transformVersion; }
 
     // --- components ---
     /// Adds a component; its creation and activation hooks run at once if the object is active.
@@ -210,7 +207,10 @@ private:
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
-    inline static uint64_t transformVersion = 0;
+    uint64_t* transformVersion;  // the engine's counter; null in a stored hierarchy, which nothing caches
+    void CountTransformChange() {
+        if (transformVersion) ++*transformVersion;
+    }
     // The world pose, worked out when first read after a change of this object or an ancestor; a
     // dirty object's descendants are all dirty too.
     mutable Matrix4x4 worldMatrix;

@@ -44,10 +44,9 @@ SceneObject* ResolveReference(const Json& v, ReadContext& ctx, const std::string
         if (v.size() != 1 || !v.contains("template") || !v["template"].is_string())
             ctx.Fail(field, "a reference object must be {\"template\": path}");
         if (!ctx.GetResources()) ctx.Fail(field, "no resource loader for template references");
-        std::string error;
-        auto t = ctx.GetResources()->Load<TemplateAsset>(v["template"].get<std::string>(), &error);
-        if (!t) ctx.Fail(field, error);
-        return t->Root();
+        auto t = ctx.GetResources()->TryLoad<TemplateAsset>(v["template"].get<std::string>());
+        if (!t) ctx.Fail(field, t.Error());
+        return (*t)->Root();
     }
     std::string path = v.get<std::string>();
     SceneObject* target = ctx.resolvePath ? ctx.resolvePath(path) : nullptr;

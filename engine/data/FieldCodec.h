@@ -239,9 +239,9 @@ struct FieldCodec<AssetRef<T>> {
         if (!v.is_string()) ctx.Fail(f, "expected a resource path or null");
         if (!ctx.GetResources()) ctx.Fail(f, "no resource loader to load '" + v.get<std::string>() + "'");
         out.path = v.get<std::string>();
-        std::string error;
-        out.asset = LoadResource<T>(ctx.GetResources(), out.path, &error);
-        if (!out.asset) ctx.Fail(f, error);
+        auto asset = LoadResource<T>(ctx.GetResources(), out.path);
+        if (!asset) ctx.Fail(f, asset.Error());
+        out.asset = std::move(*asset);
     }
     static Json Write(const AssetRef<T>& r) { return r.path.empty() ? Json(nullptr) : Json(r.path); }
     static void Copy(const AssetRef<T>& s, AssetRef<T>& d, const CopyContext&) { d = s; }
@@ -258,9 +258,9 @@ template <typename T>
 if (v.is_null()) return;
 if (!v.is_string()) ctx.Fail(f, "expected a resource path or null");
 if (!ctx.GetResources()) ctx.Fail(f, "no resource loader to load '" + v.get<std::string>() + "'");
-std::string error;
-out = LoadResource<T>(ctx.GetResources(), v.get<std::string>(), &error);
-if (!out) ctx.Fail(f, error);
+auto asset = LoadResource<T>(ctx.GetResources(), v.get<std::string>());
+if (!asset) ctx.Fail(f, asset.Error());
+out = std::move(*asset);
 }  // namespace Gv
 static Json Write(const std::shared_ptr<T>& r) {
     return r ? Json(r->name) : Json(nullptr);

@@ -4,12 +4,7 @@
 
 namespace Gv {
 
-LoadError::LoadError(std::string f, std::string p, std::string fld, const std::string& what)
-    : std::runtime_error(f + ": " + (p.empty() ? "/" : p) + (fld.empty() ? "" : ": field '" + fld + "'") +
-                         ": " + what),
-      file(std::move(f)),
-      path(std::move(p)),
-      field(std::move(fld)) {}
+LoadError::LoadError(LoadFailure f) : std::runtime_error(f.Describe()), failure(std::move(f)) {}
 
 void ReadContext::Push(std::string_view segment) {
     marks.push_back(path.size());
@@ -29,7 +24,7 @@ void ReadContext::Pop() {
 }
 
 void ReadContext::Fail(std::string_view field, const std::string& what) const {
-    throw LoadError(file, path, std::string(field), what);
+    throw LoadError({file, path.empty() ? "/" : path, std::string(field), what});
 }
 
 void ReadContext::Defer(std::function<void(ReadContext&)> fixup) {

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/data/Loaded.h"
 
 namespace Gv {
 
@@ -45,13 +46,14 @@ struct AssetRef {
 
 /// Loads a resource through the loader (defined with Resources).
 template <typename T>
-std::shared_ptr<T> LoadResource(Resources* resources, const std::string& path, std::string* error);
+Loaded<std::shared_ptr<T>> LoadResource(Resources* resources, const std::string& path);
 
-/// Bad data: names the file, the path inside it and the field.
+/// Bad data met while reading JSON into objects: thrown from deep inside the field codecs and caught
+/// where the loader returns its Loaded. what() is the failure's printed form.
 class LoadError : public std::runtime_error {
 public:
-    LoadError(std::string file, std::string path, std::string field, const std::string& what);
-    std::string file, path, field;
+    explicit LoadError(LoadFailure failure);
+    LoadFailure failure;
 };
 
 /// State while reading one file: where we are (for errors) and what references still need resolving.

@@ -20,17 +20,12 @@ bool Resources::Exists(const std::string& relative) const {
     return std::filesystem::is_regular_file(FullPath(relative), ec);
 }
 
-std::optional<std::string> Resources::ReadFile(const std::string& relative, std::string* error) const {
+Loaded<std::string> Resources::ReadFile(const std::string& relative) const {
     // Resource paths are names inside the root: no absolute paths, no climbing out of it.
-    if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos) {
-        if (error) *error = relative + ": not a resource path";
-        return std::nullopt;
-    }
+    if (relative.empty() || relative.front() == '/' || relative.find("..") != std::string::npos)
+        return LoadFailure{relative, "", "", "not a resource path"};
     std::ifstream in(FullPath(relative), std::ios::binary);
-    if (!in) {
-        if (error) *error = relative + ": no such resource under " + root;
-        return std::nullopt;
-    }
+    if (!in) return LoadFailure{relative, "", "", "no such resource under " + root};
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -40,10 +35,9 @@ void Resources::LogError(const std::string& message) const {
     log.Error(message);
 }
 
-bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, void* object,
-                               std::string& error) {
-    auto text = ReadFile(path + ".json", &error);
-    if (!text) return false;
+Loaded<void*> Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, void* object) {
+    auto text = ReadFile(path + ".json");
+    if (!text) return text.Failure();
     Json json = Json::parse(*text, nullptr, false);
     ReadContext ctx(path + ".json", this);
     try {
@@ -54,16 +48,15 @@ bool Resources::ReadRecordFile(const std::string& path, const TypeInfo& type, vo
         type.ReadAll(object, json, ctx, {"type"});
         ctx.RunDeferred();
     } catch (const LoadError& e) {
-        error = e.what();
-        return false;
+        return e.failure;
     }
-    return true;
+    return object;
 }
 
-std::shared_ptr<TextAsset> TextAsset::LoadAsset(Resources& r, const std::string& path, std::string& error) {
+Loaded<std::shared_ptr<TextAsset>> TextAsset::LoadAsset(Resources& r, const std::string& path) {
     std::string file = path.find('.') == std::string::npos ? path + ".txt" : path;
-    auto text = r.ReadFile(file, &error);
-    if (!text) return nullptr;
+    auto text = r.ReadFile(file);
+    if (!text) return text.Failure();
     auto t = std::make_shared<TextAsset>();
     t->text = std::move(*text);
     return t;

@@ -1,12 +1,11 @@
 #pragma once
 // The resource loader: assets under the resource root, loaded by path without extension
 // ("Prefabs/Levels/Level01") and cached. An asset type T offers
-//   static std::shared_ptr<T> LoadAsset(Resources&, const std::string& path, std::string& error);
+//   static Loaded<std::shared_ptr<T>> LoadAsset(Resources&, const std::string& path);
 // plain reflected records load from "<path>.json" without that.
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -20,8 +19,7 @@ class Log;
 /// A text resource ("<path>.txt", or any file given with its extension).
 struct TextAsset {
     std::string text;
-    static std::shared_ptr<TextAsset> LoadAsset(class Resources& r, const std::string& path,
-                                                std::string& error);
+    static Loaded<std::shared_ptr<TextAsset>> LoadAsset(class Resources& r, const std::string& path);
 };
 
 class Resources {
@@ -33,41 +31,37 @@ public:
     Log& GetLog() const { return log; }
     /// The file's full path under the root.
     std::string FullPath(const std::string& relative) const;
-    /// The file's bytes, or nothing (with `error` set) when it cannot be read. Safe on any thread.
-    std::optional<std::string> ReadFile(const std::string& relative, std::string* error = nullptr) const;
+    /// The file's bytes, or why they cannot be read. Safe on any thread.
+    Loaded<std::string> ReadFile(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
 
-    /// Loads (or finds in the cache) the asset of type T at `path`. On failure returns null, sets
-    /// `error` when given and logs the error.
+    /// Loads (or finds in the cache) the asset of type T at `path`: the asset, or why it did not
+    /// load (the failure is logged too).
     template <typename T>
-    std::shared_ptr<T> Load(const std::string& path, std::string* error = nullptr) {
+    Loaded<std::shared_ptr<T>> TryLoad(const std::string& path) {
         auto key = std::make_pair(std::type_index(typeid(T)), path);
         if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<T>(it->second);
-        if (loading.count(key)) {
-            return Fail<T>(path + ": refers to itself through its own references", error);
-        }
-        std::string err;
+        if (loading.count(key)) return Fail<T>({path, "", "", "refers to itself through its own references"});
         loading[key] = true;
-        std::shared_ptr<T> asset;
-        if constexpr (requires(Resources & r, const std::string& p, std::string& e) {
-                          T::LoadAsset(r, p, e);
-                      }) {
-            asset = T::LoadAsset(*this, path, err);
-        } else {
-            static_assert(Reflected<T>, "asset type needs LoadAsset or Reflect");
-            asset = LoadRecord<T>(path, err);
-        }
+        Loaded<std::shared_ptr<T>> asset = LoadNew<T>(path);
         loading.erase(key);
-        if (!asset) return Fail<T>(err, error);
-        cache[key] = asset;
+        if (!asset) return Fail<T>(asset.Failure());
+        cache[key] = *asset;
         return asset;
+    }
+    /// The same, null when the asset does not load.
+    template <typename T>
+    std::shared_ptr<T> Load(const std::string& path) {
+        auto asset = TryLoad<T>(path);
+        return asset ? std::move(*asset) : nullptr;
     }
 
     /// A reflected record from "<path>.json": {"type": "Name", fields...}.
     template <typename T>
-    std::shared_ptr<T> LoadRecord(const std::string& path, std::string& error) {
+    Loaded<std::shared_ptr<T>> LoadRecord(const std::string& path) {
         auto obj = std::make_shared<T>();
-        if (!ReadRecordFile(path, TypeOf<T>(), obj.get(), error)) return nullptr;
+        auto read = ReadRecordFile(path, TypeOf<T>(), obj.get());
+        if (!read) return read.Failure();
         return obj;
     }
 
@@ -76,13 +70,22 @@ public:
 
 private:
     template <typename T>
-    std::shared_ptr<T> Fail(const std::string& message, std::string* error) {
-        if (error) *error = message;
-        LogError(message);
-        return nullptr;
+    Loaded<std::shared_ptr<T>> Fail(LoadFailure failure) {
+        LogError(failure.Describe());
+        return failure;
+    }
+    template <typename T>
+    Loaded<std::shared_ptr<T>> LoadNew(const std::string& path) {
+        if constexpr (requires(Resources & r, const std::string& p) { T::LoadAsset(r, p); }) {
+            return T::LoadAsset(*this, path);
+        } else {
+            static_assert(Reflected<T>, "asset type needs LoadAsset or Reflect");
+            return LoadRecord<T>(path);
+        }
     }
     void LogError(const std::string& message) const;
-    bool ReadRecordFile(const std::string& path, const TypeInfo& type, void* object, std::string& error);
+    /// Reads "<path>.json" into `object`; gives `object` back.
+    Loaded<void*> ReadRecordFile(const std::string& path, const TypeInfo& type, void* object);
 
     std::string root;
     Log& log;
@@ -91,8 +94,8 @@ private:
 };
 
 template <typename T>
-std::shared_ptr<T> LoadResource(Resources* resources, const std::string& path, std::string* error) {
-    return resources->Load<T>(path, error);
+Loaded<std::shared_ptr<T>> LoadResource(Resources* resources, const std::string& path) {
+    return resources->TryLoad<T>(path);
 }
 
 /// The resource root: $GRAVELIN_ASSETS when set, else share/gravelin beside the program's bin/ folder

@@ -41,10 +41,9 @@ std::unique_ptr<Scene> SceneLoader::BuildOrReport(const std::string& name, const
 }
 
 bool SceneLoader::LoadScene(const std::string& name) {
-    std::string error;
-    auto text = resources.ReadFile("Scenes/" + name + ".json", &error);
+    auto text = resources.ReadFile("Scenes/" + name + ".json");
     if (!text) {
-        engine.GetLog().Error("scene not loaded: " + error);
+        engine.GetLog().Error("scene not loaded: " + text.Error());
         return false;
     }
     Json json = Json::parse(*text, nullptr, false);
@@ -66,8 +65,9 @@ std::shared_ptr<AsyncSceneLoad> SceneLoader::LoadSceneAsync(const std::string& n
     const Resources* res = &resources;
     // The worker only reads and parses; every object is built on the main thread.
     load->worker = std::thread([raw, file, res] {
-        auto text = res->ReadFile(file, &raw->error);
+        auto text = res->ReadFile(file);
         raw->workerProgress = 0.45f;
+        if (!text) raw->error = text.Error();
         if (text) {
             raw->json = Json::parse(*text, nullptr, false);
             if (raw->json.is_discarded()) raw->error = file + ": malformed JSON";

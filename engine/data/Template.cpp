@@ -232,9 +232,9 @@ SceneObject* HierarchyBuilder::BuildObject(const Json& j, Scene& scene, SceneObj
     if (nested) {
         if (!j["template"].is_string()) ctx.Fail("template", "expected a template path");
         if (!ctx.GetResources()) ctx.Fail("template", "no resource loader for nested templates");
-        std::string error;
-        auto t = ctx.GetResources()->Load<TemplateAsset>(j["template"].get<std::string>(), &error);
-        if (!t) ctx.Fail("template", error);
+        auto loaded = ctx.GetResources()->TryLoad<TemplateAsset>(j["template"].get<std::string>());
+        if (!loaded) ctx.Fail("template", loaded.Error());
+        std::shared_ptr<TemplateAsset> t = *loaded;
         CopyContext map;
         std::vector<std::pair<const Component*, Component*>> pairs;
         o = Instantiator::Clone(*t->Root(), scene, parent, map, pairs);
@@ -274,8 +274,8 @@ void HierarchyBuilder::BuildScene(const Json& json, Scene& scene, ReadContext& c
 
 TemplateAsset::~TemplateAsset() = default;
 
-std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(Resources* resources, const std::string& path,
-                                                       const Json& json, std::string& error) {
+Loaded<std::shared_ptr<TemplateAsset>> TemplateAsset::FromJson(Resources* resources, const std::string& path,
+                                                               const Json& json) {
     auto asset = std::make_shared<TemplateAsset>();
     asset->path = path;
     asset->storage = std::make_unique<Scene>(path, asset->handles);
@@ -291,22 +291,18 @@ std::shared_ptr<TemplateAsset> TemplateAsset::FromJson(Resources* resources, con
         ctx.RunDeferred();
         asset->root = root;
     } catch (const LoadError& e) {
-        error = e.what();
-        return nullptr;
+        return e.failure;
     }
     return asset;
 }
 
-std::shared_ptr<TemplateAsset> TemplateAsset::LoadAsset(Resources& resources, const std::string& path,
-                                                        std::string& error) {
-    auto text = resources.ReadFile(path + ".json", &error);
-    if (!text) return nullptr;
+Loaded<std::shared_ptr<TemplateAsset>> TemplateAsset::LoadAsset(Resources& resources,
+                                                                const std::string& path) {
+    auto text = resources.ReadFile(path + ".json");
+    if (!text) return text.Failure();
     Json json = Json::parse(*text, nullptr, false);
-    if (json.is_discarded()) {
-        error = path + ".json: malformed JSON";
-        return nullptr;
-    }
-    return FromJson(&resources, path, json, error);
+    if (json.is_discarded()) return LoadFailure{path + ".json", "", "", "malformed JSON"};
+    return FromJson(&resources, path, json);
 }
 
 SceneObject* CloneHierarchy(const SceneObject& original, Scene& scene) {

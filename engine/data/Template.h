@@ -35,11 +35,10 @@ public:
     SceneObject* Root() const { return root; }
     const std::string& Path() const { return path; }
 
-    static std::shared_ptr<TemplateAsset> LoadAsset(Resources& resources, const std::string& path,
-                                                    std::string& error);
+    static Loaded<std::shared_ptr<TemplateAsset>> LoadAsset(Resources& resources, const std::string& path);
     /// Builds a template from JSON already read (`path` names it in errors).
-    static std::shared_ptr<TemplateAsset> FromJson(Resources* resources, const std::string& path,
-                                                   const Json& json, std::string& error);
+    static Loaded<std::shared_ptr<TemplateAsset>> FromJson(Resources* resources, const std::string& path,
+                                                           const Json& json);
 
 private:
     HandleTable handles;  // the stored objects' own slots (declared first: outlives them)

@@ -210,10 +210,10 @@ bool Mesh::Validate(std::string& error) {
     return true;
 }
 
-std::shared_ptr<Mesh> Mesh::LoadAsset(Resources& r, const std::string& path, std::string& error) {
+Loaded<std::shared_ptr<Mesh>> Mesh::LoadAsset(Resources& r, const std::string& path) {
     std::string file = path + ".json";
-    auto text = r.ReadFile(file, &error);
-    if (!text) return nullptr;
+    auto text = r.ReadFile(file);
+    if (!text) return text.Failure();
     auto m = std::make_shared<Mesh>();
     m->name = path;
     try {
@@ -244,14 +244,10 @@ std::shared_ptr<Mesh> Mesh::LoadAsset(Resources& r, const std::string& path, std
             m->indices.push_back(i.get<uint32_t>());
         }
     } catch (const std::exception& e) {
-        error = file + ": " + e.what();
-        return nullptr;
+        return LoadFailure{file, "", "", e.what()};
     }
     std::string why;
-    if (!m->Validate(why)) {
-        error = file + ": " + why;
-        return nullptr;
-    }
+    if (!m->Validate(why)) return LoadFailure{file, "", "", why};
     return m;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/data/Loaded.h"
 
 namespace Gv {
 
@@ -45,7 +46,7 @@ struct Mesh {
     /// Builds missing normals from the faces; checks indices. False (with `error`) on bad data.
     bool Validate(std::string& error);
 
-    static std::shared_ptr<Mesh> LoadAsset(Resources& r, const std::string& path, std::string& error);
+    static Loaded<std::shared_ptr<Mesh>> LoadAsset(Resources& r, const std::string& path);
 };
 
 }  // namespace Gv

@@ -24,7 +24,11 @@ void MeshRenderer::SetMesh(const std::string& name) {
     if (meshData) return;
     Resources* res = GetEngine().Get<Resources>();
     std::string error;
-    if (res) meshData = res->Load<Mesh>(name, &error);
+    if (res) {
+        auto loaded = res->TryLoad<Mesh>(name);
+        if (loaded) meshData = *loaded;
+        error = loaded.Error();
+    }
     if (!meshData)
         GetEngine().GetLog().Error("MeshRenderer on '" + Object().Name() + "': no mesh named '" + name + "'" +
                                    (error.empty() ? "" : " (" + error + ")"));

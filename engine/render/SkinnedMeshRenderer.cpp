@@ -10,7 +10,11 @@ void SkinnedMeshRenderer::OnCreate() {
         sharedMesh = Mesh::BuiltIn(mesh);
         std::string error;
         if (!sharedMesh)
-            if (Resources* res = GetEngine().Get<Resources>()) sharedMesh = res->Load<Mesh>(mesh, &error);
+            if (Resources* res = GetEngine().Get<Resources>()) {
+                auto loaded = res->TryLoad<Mesh>(mesh);
+                if (loaded) sharedMesh = *loaded;
+                error = loaded.Error();
+            }
         if (!sharedMesh)
             GetEngine().GetLog().Error("SkinnedMeshRenderer on '" + Object().Name() + "': no mesh named '" +
                                        mesh + "'" + (error.empty() ? "" : " (" + error + ")"));

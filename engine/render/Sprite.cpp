@@ -29,18 +29,17 @@ std::shared_ptr<Sprite> Sprite::FromImage(std::string name, std::shared_ptr<Imag
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::LoadAsset(Resources& r, const std::string& path, std::string& error) {
-    auto bytes = r.ReadFile(path + ".png", &error);
-    if (!bytes) return nullptr;
+Loaded<std::shared_ptr<Sprite>> Sprite::LoadAsset(Resources& r, const std::string& path) {
+    auto bytes = r.ReadFile(path + ".png");
+    if (!bytes) return bytes.Failure();
     auto image = std::make_shared<Image>();
-    if (!DecodeImage(*bytes, *image, error)) {
-        error = path + ".png: " + error;
-        return nullptr;
-    }
+    std::string why;
+    if (!DecodeImage(*bytes, *image, why)) return LoadFailure{path + ".png", "", "", why};
     auto sprite = FromImage(path, image);
     if (r.Exists(path + ".sprite.json")) {
-        auto settings = r.Load<SpriteSettings>(path + ".sprite", &error);
-        if (!settings) return nullptr;
+        auto loaded = r.TryLoad<SpriteSettings>(path + ".sprite");
+        if (!loaded) return loaded.Failure();
+        auto settings = *loaded;
         sprite->pivot = settings->pivot;
         sprite->border = settings->border;
         sprite->pixelsPerUnit = settings->pixelsPerUnit;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/data/Loaded.h"
 #include "engine/render/Image.h"
 
 namespace Gv {
@@ -24,8 +25,7 @@ struct Sprite {
 
     /// The whole of "<path>.png" as one sprite. An optional "<path>.sprite.json" next to it sets
     /// {"pivot": [x, y], "border": [l, b, r, t], "pixelsPerUnit": n}.
-    static std::shared_ptr<Sprite> LoadAsset(Resources& resources, const std::string& path,
-                                             std::string& error);
+    static Loaded<std::shared_ptr<Sprite>> LoadAsset(Resources& resources, const std::string& path);
     /// A sprite covering all of `image`.
     static std::shared_ptr<Sprite> FromImage(std::string name, std::shared_ptr<Image> image);
 };

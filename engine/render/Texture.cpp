@@ -67,16 +67,14 @@ bool LoadPng(const std::string& file, Image& out, std::string& error) {
     return true;
 }
 
-std::shared_ptr<Texture> Texture::LoadAsset(Resources& r, const std::string& path, std::string& error) {
+Loaded<std::shared_ptr<Texture>> Texture::LoadAsset(Resources& r, const std::string& path) {
     std::string file = path + ".png";
-    auto bytes = r.ReadFile(file, &error);
-    if (!bytes) return nullptr;
+    auto bytes = r.ReadFile(file);
+    if (!bytes) return bytes.Failure();
     auto t = std::make_shared<Texture>();
     t->image = std::make_shared<Image>();
-    if (!DecodeImage(*bytes, *t->image, error)) {
-        error = file + ": " + error;
-        return nullptr;
-    }
+    std::string why;
+    if (!DecodeImage(*bytes, *t->image, why)) return LoadFailure{file, "", "", why};
     return t;
 }
 

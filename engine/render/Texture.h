@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/data/Loaded.h"
 #include "engine/render/Image.h"
 
 namespace Gv {
@@ -24,7 +25,7 @@ struct Texture {
     /// A texture over a new transparent image of the given size.
     static std::shared_ptr<Texture> Create(int width, int height, FilterMode mode = FilterMode::Bilinear);
     /// "<path>.png" under the resource root.
-    static std::shared_ptr<Texture> LoadAsset(Resources& r, const std::string& path, std::string& error);
+    static Loaded<std::shared_ptr<Texture>> LoadAsset(Resources& r, const std::string& path);
 };
 
 /// Decodes PNG (or any stb-readable) bytes into an RGBA8 image, bottom row first. False with `error` set.

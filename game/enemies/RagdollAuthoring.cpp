@@ -223,12 +223,13 @@ RagdollAuthoring RunRagdollCommand(Gv::Engine& engine, const std::string& templa
     Gv::Resources* resources = engine.Get<Gv::Resources>();
     if (!resources) return fail("no resource loader");
     std::string error;
-    std::optional<std::string> text = resources->ReadFile(file, &error);
-    if (!text) return fail(error);
+    auto text = resources->ReadFile(file);
+    if (!text) return fail(text.Error());
     Json json = Json::parse(*text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return fail("not a JSON object");
-    auto asset = resources->Load<Gv::TemplateAsset>(templatePath, &error);
-    if (!asset) return fail(error);
+    auto loaded = resources->TryLoad<Gv::TemplateAsset>(templatePath);
+    if (!loaded) return fail(loaded.Error());
+    std::shared_ptr<Gv::TemplateAsset> asset = *loaded;
 
     Gv::SceneObject* root = Gv::Instantiate(engine, *asset->Root());
     struct Discard {

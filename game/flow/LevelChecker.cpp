@@ -272,16 +272,16 @@ std::vector<LevelFinding> CheckLevelTemplate(const std::string& assetRoot, const
         for (const std::string& m : engine.GetLog().Messages(Gv::LogLevel::Error))
             findings.push_back({file, "", "", m});
     };
-    // The loader names the file itself (appending ".json"): keep the rest of its message.
+    // The loader names the file itself (appending ".json"): the finding keeps the rest of its message.
     std::string stem = file.size() > 5 && file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
-    std::string error;
-    auto asset = Gv::TemplateAsset::FromJson(&resources, stem, json, error);
-    if (!asset) {
-        const std::string named = stem + ".json: ";
-        if (error.starts_with(named)) error.erase(0, named.size());
-        findings.push_back({file, "", "", error});
+    auto loaded = Gv::TemplateAsset::FromJson(&resources, stem, json);
+    if (!loaded) {
+        Gv::LoadFailure inside = loaded.Failure();
+        inside.file.clear();
+        findings.push_back({file, "", "", inside.Describe()});
         return findings;
     }
+    std::shared_ptr<Gv::TemplateAsset> asset = *loaded;
     const size_t loadErrors = engine.GetLog().Messages(Gv::LogLevel::Error).size();
     Gv::SceneObject* root = Gv::Instantiate(engine, *asset->Root());
     if (loadErrors > 0 || !root) logged();
@@ -298,12 +298,12 @@ int CheckLevels(const std::string& assetRoot, const std::string& folder, std::os
         Gv::Engine engine;
         engine.GetLog().SetEcho(false);
         auto& resources = engine.AddService(std::make_unique<Gv::Resources>(assetRoot, engine.GetLog()));
-        std::string error;
-        auto db = resources.Load<LevelsDatabase>("LevelsDatabase", &error);
-        if (!db) {
-            out << error << "\n1 finding\n";
+        auto loaded = resources.TryLoad<LevelsDatabase>("LevelsDatabase");
+        if (!loaded) {
+            out << loaded.Error() << "\n1 finding\n";
             return 1;
         }
+        std::shared_ptr<LevelsDatabase> db = *loaded;
         for (int i = 0; i < db->Count(); ++i) {
             std::string rel = LevelData::PrefabFolder + db->GetLevelByIndex(i).PrefabName + ".json";
             files.emplace_back(rel, resources.FullPath(rel));

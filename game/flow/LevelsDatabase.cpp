@@ -54,10 +54,11 @@ void LevelData::LoadPrefab() {
     Prefab = {std::move(path), std::move(asset)};
 }
 
-std::shared_ptr<LevelsDatabase> LevelsDatabase::LoadAsset(Gv::Resources& resources, const std::string& path,
-                                                          std::string& error) {
-    auto db = resources.LoadRecord<LevelsDatabase>(path, error);
-    if (!db) return nullptr;
+Gv::Loaded<std::shared_ptr<LevelsDatabase>> LevelsDatabase::LoadAsset(Gv::Resources& resources,
+                                                                      const std::string& path) {
+    auto loaded = resources.LoadRecord<LevelsDatabase>(path);
+    if (!loaded) return loaded;
+    LevelsDatabase* db = loaded->get();
     for (size_t i = 0; i < db->levels->size(); ++i) {
         LevelData& entry = (*db->levels)[i];
         if (!entry.Prefab || IsLevelTemplate(*entry.Prefab.asset)) continue;
@@ -65,7 +66,7 @@ std::shared_ptr<LevelsDatabase> LevelsDatabase::LoadAsset(Gv::Resources& resourc
             path + ": levels[" + std::to_string(i) + "] '" + entry.PrefabName + "'", entry.Prefab.path));
         entry.Prefab = {};
     }
-    return db;
+    return loaded;
 }
 
 const LevelData& LevelsDatabase::GetLevelByIndex(int index) const {

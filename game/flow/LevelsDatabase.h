@@ -112,8 +112,8 @@ public:
 
     /// Reads the catalogue; an entry whose template has no Level at its root keeps no template, with
     /// an error naming the entry and the path.
-    static std::shared_ptr<LevelsDatabase> LoadAsset(Gv::Resources& resources, const std::string& path,
-                                                     std::string& error);
+    static Gv::Loaded<std::shared_ptr<LevelsDatabase>> LoadAsset(Gv::Resources& resources,
+                                                                 const std::string& path);
 
     static void Reflect(Gv::TypeBuilder<LevelsDatabase>& t) { t.Field("levels", &LevelsDatabase::levels); }
 

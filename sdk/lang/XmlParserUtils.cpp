@@ -15,11 +15,10 @@ XmlReader XmlParserUtils::CreateReader(const std::string& filePath, bool isExter
     if (isExternalLocation) return XmlReader::FromFile(filePath);
     Gv::Engine* engine = Tools::Host::Get();
     Gv::Resources* resources = engine ? engine->Get<Gv::Resources>() : nullptr;
-    std::string error;
     std::shared_ptr<Gv::TextAsset> asset;
     if (resources &&
         resources->Exists(filePath.find('.') == std::string::npos ? filePath + ".txt" : filePath))
-        asset = resources->Load<Gv::TextAsset>(filePath, &error);
+        asset = resources->Load<Gv::TextAsset>(filePath);
     if (!asset) {
         if (engine) engine->GetLog().Error("Can't load local resource from " + filePath);
         return XmlReader();

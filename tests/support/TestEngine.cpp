@@ -26,20 +26,18 @@ void TestEngine::RunFor(float seconds, float dt) {
 }
 
 SceneObject* TestEngine::Spawn(const std::string& templatePath, Vector3 position, Quaternion rotation) {
-    std::string error;
-    auto t = res->Load<TemplateAsset>(templatePath, &error);
-    EXPECT_TRUE(t) << error;
+    auto t = res->TryLoad<TemplateAsset>(templatePath);
+    EXPECT_TRUE(t) << t.Error();
     if (!t) return nullptr;
-    return Instantiate(*eng, *t->Root(), position, rotation);
+    return Instantiate(*eng, *(*t)->Root(), position, rotation);
 }
 
 SceneObject* TestEngine::SpawnJson(const std::string& json) {
-    std::string error;
-    auto t = TemplateAsset::FromJson(res, "inline", Json::parse(json), error);
-    EXPECT_TRUE(t) << error;
+    auto t = TemplateAsset::FromJson(res, "inline", Json::parse(json));
+    EXPECT_TRUE(t) << t.Error();
     if (!t) return nullptr;
-    keep.push_back(t);
-    return Instantiate(*eng, *t->Root());
+    keep.push_back(*t);
+    return Instantiate(*eng, *(*t)->Root());
 }
 
 TempDir::TempDir() {

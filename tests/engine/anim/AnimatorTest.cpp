@@ -160,8 +160,9 @@ TEST(AnimationData, BadFilesAreRefusedWithTheFileAndTheEntryNamed) {
         Tests::TestEngine t(dir.path());
         std::string name = "Animations/Bad" + std::to_string(i++);
         dir.Write(name + ".json", c.json);
-        std::string error;
-        EXPECT_EQ(t.resources().Load<AnimatorController>(name, &error), nullptr) << c.json;
+        auto controller = t.resources().TryLoad<AnimatorController>(name);
+        EXPECT_FALSE(controller) << c.json;
+        const std::string error = controller.Error();
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_NE(error.find("Animations/"), std::string::npos) << error;
     }

@@ -24,19 +24,19 @@ TEST(AudioClip, ReadsStereoPcmFromTheResourceFolderWithExtraChunks) {
 }
 
 TEST(AudioClip, ResamplesOtherRatesToTheMixerRate) {
-    std::string error;
     // 22050 Hz doubles: new frames fall half-way between the old ones; the last holds.
-    auto clip = AudioClip::FromWav(Wav(1, 22050, {0, 16384, -16384}), "half.wav", error);
-    ASSERT_TRUE(clip) << error;
+    auto half = AudioClip::FromWav(Wav(1, 22050, {0, 16384, -16384}), "half.wav");
+    ASSERT_TRUE(half) << half.Error();
+    auto clip = *half;
     EXPECT_EQ(clip->Frames(), 6);
     EXPECT_EQ(clip->Samples(), (std::vector<float>{0, 0.25f, 0.5f, 0, -0.5f, -0.5f}));
     EXPECT_FLOAT_EQ(clip->Length(), 6.0f / AudioClip::SampleRate);
 
     // 48000 Hz: one second stays one second.
-    auto longer = AudioClip::FromWav(Wav(2, 48000, std::vector<int16_t>(96000, 100)), "48k.wav", error);
-    ASSERT_TRUE(longer) << error;
-    EXPECT_EQ(longer->Frames(), AudioClip::SampleRate);
-    EXPECT_FLOAT_EQ(longer->Samples().back(), 100.0f / 32768.0f);
+    auto longer = AudioClip::FromWav(Wav(2, 48000, std::vector<int16_t>(96000, 100)), "48k.wav");
+    ASSERT_TRUE(longer) << longer.Error();
+    EXPECT_EQ((*longer)->Frames(), AudioClip::SampleRate);
+    EXPECT_FLOAT_EQ((*longer)->Samples().back(), 100.0f / 32768.0f);
 }
 
 TEST(AudioClip, MalformedFilesAreReportedWithTheFileAndTheFault) {
@@ -64,15 +64,17 @@ TEST(AudioClip, MalformedFilesAreReportedWithTheFileAndTheFault) {
     Tests::TestEngine t(dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
         const std::string path = std::string("Sounds/") + c.name;
-        EXPECT_FALSE(t.resources().Load<AudioClip>(path, &error));
+        auto clip = t.resources().TryLoad<AudioClip>(path);
+        EXPECT_FALSE(clip);
+        const std::string error = clip.Error();
         EXPECT_NE(error.find(path + ".wav: "), std::string::npos) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
         EXPECT_TRUE(t.log().Contains(LogLevel::Error, path + ".wav")) << error;
     }
-    std::string error;
-    EXPECT_FALSE(t.resources().Load<AudioClip>("Sounds/Missing", &error));
+    auto missing = t.resources().TryLoad<AudioClip>("Sounds/Missing");
+    EXPECT_FALSE(missing);
+    const std::string error = missing.Error();
     EXPECT_NE(error.find("Sounds/Missing.wav"), std::string::npos) << error;
 }
 

@@ -167,13 +167,11 @@ TEST_F(AudioPlayback, LoadsFromTemplatesPlaysOnAwakeAndStopsWhenDeactivated) {
     o->SetActive(true);
     EXPECT_TRUE(s->IsPlaying());
 
-    std::string error;
     auto bad = TemplateAsset::FromJson(&e.resources(), "Prefabs/Radio",
                                        Json::parse(R"({"name": "Radio", "components": [{"type": "AudioSource",
-                                           "clip": "Sounds/Nothing"}]})"),
-                                       error);
+                                           "clip": "Sounds/Nothing"}]})"));
     EXPECT_FALSE(bad);
-    EXPECT_NE(error.find("Sounds/Nothing.wav"), std::string::npos) << error;
+    EXPECT_NE(bad.Error().find("Sounds/Nothing.wav"), std::string::npos) << bad.Error();
 }
 
 }  // namespace

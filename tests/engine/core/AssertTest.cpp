@@ -58,6 +58,29 @@ TEST(Asserts, MistakesStopTheProgramNamingTheMistake) {
         const char* message;  // a piece of what the failed assertion prints
     };
     const Case cases[] = {
+        {"a destroyed object used through its handle",
+         [] {
+             TestEngine t;
+             Handle<SceneObject> h = t.Create("Gone");
+             t.engine().DestroyImmediate(h.Get());
+             t.Create("Takes the freed slot");
+             h->SetActive(false);
+         },
+         "handle used with no live target"},
+        {"a handle slot released twice",
+         [] {
+             TestEngine t;
+             ObjectId id = t.Create("Twice")->Id();
+             t.engine().Handles().Release(id);
+             t.engine().Handles().Release(id);
+         },
+         "handle slot released twice"},
+        {"an object made off the main thread",
+         [] {
+             TestEngine t;
+             std::thread([&] { t.Create("Worker's"); }).join();
+         },
+         "off the main thread"},
         {"a scene switch asked for off the main thread",
          [] {
              TestEngine t;

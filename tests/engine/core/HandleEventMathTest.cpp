@@ -24,7 +24,7 @@ TEST(Handles, ExpireWithTheirTargetAndStayExpiredWhenTheSlotIsReused) {
     EXPECT_FALSE(Handle<SceneObject>());
 }
 
-TEST(Handles, ResolveOnlyThroughTheEngineThatMadeTheirTarget) {
+TEST(Handles, TwoEnginesShareNeitherObjectsNorTransformCounters) {
     TestEngine one, two;
     SceneObject* a = one.Create("A");
     SceneObject* b = two.Create("B");
@@ -36,6 +36,15 @@ TEST(Handles, ResolveOnlyThroughTheEngineThatMadeTheirTarget) {
     EXPECT_EQ(one.engine().Handles().Resolve(b->Id()), nullptr);
     EXPECT_EQ(Handle<SceneObject>(a).Get(), a);
     EXPECT_EQ(Handle<SceneObject>(b).Get(), b);
+
+    // Moving or re-parenting an object counts in its own engine only.
+    const uint64_t oneBefore = one.engine().TransformVersion(), twoBefore = two.engine().TransformVersion();
+    a->SetLocalPosition({1, 2, 3});
+    one.Create("Child")->SetParent(a);
+    EXPECT_GE(one.engine().TransformVersion(), oneBefore + 2);
+    EXPECT_EQ(two.engine().TransformVersion(), twoBefore);
+    b->SetRotation(Quaternion::Euler({0, 90, 0}));
+    EXPECT_EQ(two.engine().TransformVersion(), twoBefore + 1);
 
     // A handle that outlives its engine reads as empty, even once a new engine fills the same slots.
     Handle<SceneObject> left;

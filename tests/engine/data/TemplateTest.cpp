@@ -72,9 +72,9 @@ protected:
 };
 
 TEST_F(Templates, LoadFieldsReferencesAndNestedTemplates) {
-    std::string error;
-    auto tpl = t.resources().Load<TemplateAsset>("Prefabs/Soldier", &error);
-    ASSERT_TRUE(tpl) << error;
+    auto loaded = t.resources().TryLoad<TemplateAsset>("Prefabs/Soldier");
+    ASSERT_TRUE(loaded) << loaded.Error();
+    auto tpl = *loaded;
     SceneObject* root = tpl->Root();
     EXPECT_EQ(root->Name(), "Soldier");  // named after its file
     EXPECT_EQ(root->Tag(), "Player");
@@ -113,9 +113,9 @@ TEST_F(Templates, DerivedTemplateOverridesDescendantsByPathAndPlacesAddedChildre
                             "children":[{"name":"Scope","before":"Hand"}]},
                      "Rifle/Muzzle":{"name":"Tip","scale":[2,2,2],"components":[{"type":"Mover","count":7}]}},
         "children":[{"name":"Pack","before":"Arm"},{"name":"Last"}]})");
-    std::string error;
-    auto tpl = t.resources().Load<TemplateAsset>("Prefabs/Sniper", &error);
-    ASSERT_TRUE(tpl) << error;
+    auto loaded = t.resources().TryLoad<TemplateAsset>("Prefabs/Sniper");
+    ASSERT_TRUE(loaded) << loaded.Error();
+    auto tpl = *loaded;
     SceneObject* root = tpl->Root();
     EXPECT_EQ(root->Name(), "Sniper");
     EXPECT_EQ(root->Tag(), "Player");  // kept from the base
@@ -190,9 +190,9 @@ TEST_P(BadTemplates, LoadNothingAndNameFilePathAndField) {
     dir.Write("Prefabs/Gun.json", R"({"children":[{"name":"Muzzle"}]})");
     TestEngine t{dir.path()};
     size_t objectsBefore = t.scene().ObjectCount();
-    std::string error;
-    auto tpl = t.resources().Load<TemplateAsset>("Bad", &error);
+    auto tpl = t.resources().TryLoad<TemplateAsset>("Bad");
     EXPECT_FALSE(tpl);
+    const std::string error = tpl.Error();
     EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
     EXPECT_EQ(t.scene().ObjectCount(), objectsBefore);

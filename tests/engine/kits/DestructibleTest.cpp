@@ -18,15 +18,14 @@ protected:
     // A crate: the kit on the root, the whole crate with its collider as a child; its debris is two
     // loose boards either side of the centre.
     Destructible* Crate(Vector3 at) {
-        std::string error;
-        debris =
+        auto loaded =
             TemplateAsset::FromJson(&t.resources(), "debris", Json::parse(R"({"name": "Boards", "children": [
             {"name": "Left", "position": [-0.3, 0, 0], "components": [{"type": "Rigidbody"},
                 {"type": "BoxCollider", "size": [0.2, 1, 1]}]},
             {"name": "Right", "position": [0.3, 0, 0], "components": [{"type": "Rigidbody"},
-                {"type": "BoxCollider", "size": [0.2, 1, 1]}]}]})"),
-                                    error);
-        EXPECT_TRUE(debris) << error;
+                {"type": "BoxCollider", "size": [0.2, 1, 1]}]}]})"));
+        EXPECT_TRUE(loaded) << loaded.Error();
+        if (loaded) debris = *loaded;
         SceneObject* crate = t.SpawnJson(R"({"name": "Crate", "components": [
             {"type": "Destructible", "hitPoints": 100, "intact": "Whole"}],
             "children": [{"name": "Whole", "components": [{"type": "BoxCollider"}]}]})");

@@ -41,8 +41,9 @@ TEST(MeshData, LoadsAndReportsBadFilesByName) {
     // Normals built from the clockwise front face point towards -Z here.
     for (Vector3 n : tri->normals) EXPECT_NEAR(n.z, -1, 1e-5f);
     for (const Bad& b : bad) {
-        std::string error;
-        EXPECT_FALSE(res.Load<Mesh>(b.file, &error)) << b.file;
+        auto mesh = res.TryLoad<Mesh>(b.file);
+        EXPECT_FALSE(mesh) << b.file;
+        const std::string error = mesh.Error();
         EXPECT_NE(error.find(b.expect), std::string::npos) << error;
         EXPECT_NE(error.find(std::string(b.file) + ".json"), std::string::npos) << error;
     }
@@ -98,7 +99,9 @@ TEST(Png, RoundTripsBottomRowFirstAndNamesBadFiles) {
     Log log;
     log.SetEcho(false);
     Resources res(dir.path(), log);
-    EXPECT_FALSE(res.Load<Texture>("broken", &error));
+    auto broken = res.TryLoad<Texture>("broken");
+    EXPECT_FALSE(broken);
+    error = broken.Error();
     EXPECT_NE(error.find("broken.png"), std::string::npos) << error;
     EXPECT_TRUE(res.Load<Texture>("a"));
 }

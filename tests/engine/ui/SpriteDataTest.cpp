@@ -19,8 +19,9 @@ TEST(SpriteData, ImageWidgetsNameTheirSpriteByPathAndBadPicturesAreReported) {
         "Prefabs/Panel.json",
         R"({"components":[{"type":"RectTransform"},{"type":"Image","sprite":"Sprites/Bar","imageType":2}]})");
     TestEngine t{dir.path()};
-    auto tpl = t.resources().Load<TemplateAsset>("Prefabs/Panel", &error);
-    ASSERT_TRUE(tpl) << error;
+    auto loaded = t.resources().TryLoad<TemplateAsset>("Prefabs/Panel");
+    ASSERT_TRUE(loaded) << loaded.Error();
+    auto tpl = *loaded;
     auto* image = tpl->Root()->GetComponent<UI::Image>();
     ASSERT_TRUE(image && image->sprite);
     EXPECT_EQ(image->sprite->name, "Sprites/Bar");
@@ -30,7 +31,9 @@ TEST(SpriteData, ImageWidgetsNameTheirSpriteByPathAndBadPicturesAreReported) {
     EXPECT_EQ(TypeOf<UI::Image>().FindField("sprite")->Write(image), Json("Sprites/Bar"));
 
     dir.Write("Prefabs/Bad.json", R"({"components":[{"type":"Image","sprite":"Sprites/Broken"}]})");
-    EXPECT_FALSE(t.resources().Load<TemplateAsset>("Prefabs/Bad", &error));
+    auto bad = t.resources().TryLoad<TemplateAsset>("Prefabs/Bad");
+    EXPECT_FALSE(bad);
+    error = bad.Error();
     EXPECT_NE(error.find("Sprites/Broken.png"), std::string::npos) << error;
     EXPECT_NE(error.find("field 'sprite'"), std::string::npos) << error;
 }

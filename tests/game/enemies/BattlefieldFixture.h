@@ -33,10 +33,10 @@ protected:
     }
     /// An enemy from the object pool, initialised, as a spawner hands it out.
     Enemy* SpawnEnemy(const char* kind, Gv::Vector3 at) {
-        std::string error;
-        auto original = t.resources().Load<Gv::TemplateAsset>(std::string("Prefabs/Enemies/") + kind, &error);
-        EXPECT_TRUE(original) << error;
-        if (!original) return nullptr;
+        auto loaded = t.resources().TryLoad<Gv::TemplateAsset>(std::string("Prefabs/Enemies/") + kind);
+        EXPECT_TRUE(loaded) << loaded.Error();
+        if (!loaded) return nullptr;
+        auto original = *loaded;
         Gv::SceneObject* o =
             Gv::ObjectPool::Of(t.engine()).Spawn(*original->Root(), at, Gv::Quaternion::Identity());
         Enemy* e = o ? o->GetComponent<Enemy>() : nullptr;

@@ -39,10 +39,9 @@ protected:
     }
     /// The damage one shot of a weapon template does.
     float ShotDamage(const char* weapon) {
-        std::string error;
-        auto w = t.resources().Load<Gv::TemplateAsset>(std::string("Prefabs/Player/") + weapon, &error);
-        EXPECT_TRUE(w) << error;
-        const Weapon* gun = w ? w->Root()->GetComponent<Weapon>() : nullptr;
+        auto w = t.resources().TryLoad<Gv::TemplateAsset>(std::string("Prefabs/Player/") + weapon);
+        EXPECT_TRUE(w) << w.Error();
+        const Weapon* gun = w ? (*w)->Root()->GetComponent<Weapon>() : nullptr;
         return gun ? gun->BulletDamage : 0;
     }
     static void Hit(Enemy& e, float amount) {
@@ -291,9 +290,9 @@ TEST_F(EnemyTest, WeaponsKillInTheirNumberOfHits) {
 
 TEST_F(EnemyTest, OneRocketKillsAPackOfRunners) {
     Ground();
-    std::string error;
-    auto rocket = t.resources().Load<Gv::TemplateAsset>("Prefabs/Projectiles/Rocket", &error);
-    ASSERT_TRUE(rocket) << error;
+    auto loaded = t.resources().TryLoad<Gv::TemplateAsset>("Prefabs/Projectiles/Rocket");
+    ASSERT_TRUE(loaded) << loaded.Error();
+    auto rocket = *loaded;
     const float radius = rocket->Root()->GetComponent<RocketBullet>()->DamageArea();
     // Five abreast and a second row: a pack as it comes down a lane.
     std::vector<Enemy*> pack;

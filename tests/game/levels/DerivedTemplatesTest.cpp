@@ -39,23 +39,23 @@ Json Dump(const Gv::SceneObject& o) {
 /// Instantiates a template in an engine of its own and dumps the copy.
 Json Instantiated(const std::string& path, const std::string& flatFile = "") {
     Gv::Tests::TestEngine t;
-    std::string error;
-    std::shared_ptr<Gv::TemplateAsset> asset;
+    auto loaded =
+        Gv::Loaded<std::shared_ptr<Gv::TemplateAsset>>(Gv::LoadFailure{flatFile, "", "", "not read"});
     if (flatFile.empty()) {
-        asset = t.resources().Load<Gv::TemplateAsset>(path, &error);
+        loaded = t.resources().TryLoad<Gv::TemplateAsset>(path);
     } else {
         std::ifstream in(flatFile);
         std::stringstream text;
         text << in.rdbuf();
         Json json = Json::parse(text.str(), nullptr, false);
         if (json.is_discarded()) ADD_FAILURE() << flatFile << " is not JSON";
-        asset = Gv::TemplateAsset::FromJson(&t.resources(), path, json, error);
+        loaded = Gv::TemplateAsset::FromJson(&t.resources(), path, json);
     }
-    if (!asset) {
-        ADD_FAILURE() << error;
+    if (!loaded) {
+        ADD_FAILURE() << loaded.Error();
         return nullptr;
     }
-    return Dump(*Gv::Instantiate(t.engine(), *asset->Root()));
+    return Dump(*Gv::Instantiate(t.engine(), *(*loaded)->Root()));
 }
 
 class DerivedTemplates : public ::testing::TestWithParam<const char*> {};

@@ -36,12 +36,12 @@ std::vector<std::string> CatalogueLevels() {
     RegisterGameTypes();
     Gv::Tests::TestEngine t;
     std::vector<std::string> names;
-    std::string error;
-    auto db = t.resources().Load<LevelsDatabase>("LevelsDatabase", &error);
-    if (!db) {
-        ADD_FAILURE() << error;
+    auto loaded = t.resources().TryLoad<LevelsDatabase>("LevelsDatabase");
+    if (!loaded) {
+        ADD_FAILURE() << loaded.Error();
         return names;
     }
+    auto db = *loaded;
     for (int i = 0; i < db->Count(); ++i) names.push_back(db->GetLevelByIndex(i).PrefabName);
     return names;
 }
@@ -241,9 +241,9 @@ void LevelFixture::CheckReach() {
     };
 
     // A runner from each gate to the base, its body centre taken every quarter second.
-    std::string error;
-    auto runner = t.resources().Load<Gv::TemplateAsset>("Prefabs/Enemies/Runner", &error);
-    ASSERT_TRUE(runner) << error;
+    auto loaded = t.resources().TryLoad<Gv::TemplateAsset>("Prefabs/Enemies/Runner");
+    ASSERT_TRUE(loaded) << loaded.Error();
+    auto runner = *loaded;
     struct Lane {
         std::string gate;
         Enemy* runner;
