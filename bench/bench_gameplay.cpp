@@ -230,7 +230,7 @@ std::vector<LimbShape> RunnerLimbs(const TemplateAsset& runner) {
         LimbShape l;
         Vector3 p = o.Position();
         l.position = {p.x, p.y, p.z};
-        l.mass = b->mass;
+        l.mass = b->Mass();
         Vector3 c;
         if (auto* box = o.GetComponent<BoxCollider>()) {
             c = box->center;

@@ -38,10 +38,9 @@ Rigidbody* Limb(Scene& scene, const char* name, SceneObject* parent, Vector3 loc
     capsule->height = length;
     capsule->center = {0, -length * 0.5f, 0};
     auto* rb = o->AddComponent<Rigidbody>();
-    rb->mass = 3;
-    rb->drag = 4;
-    rb->angularDrag = 2;
-    rb->isKinematic = kinematic;
+    rb->SetMass(3);
+    rb->SetDrag(4, 2);
+    rb->SetKinematic(kinematic);
     if (connect) {
         auto* j = o->AddComponent<CharacterJoint>();
         j->connectedBody = connect;

@@ -23,12 +23,8 @@ public:
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass = 1;  // kg
-    float drag = 0;  // linear: velocity shrinks by 1 / (1 + drag · step) each step
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
-
+    // The settings below come from the body's data when it is made; after that they change through
+    // the setters, which apply them to the body in the world at once.
     static void Reflect(TypeBuilder<Rigidbody>& t) {
         t.Field("mass", &Rigidbody::mass)
             .Field("drag", &Rigidbody::drag)
@@ -53,8 +49,13 @@ public:
     void SetMaxSpeed(float metresPerSecond);
     float MaxSpeed() const { return maxSpeed; }
     void SetMass(float kg);
+    float Mass() const { return mass; }
+    /// Linear drag: velocity shrinks by 1 / (1 + drag · step) each step; angular drag likewise.
     void SetDrag(float linear, float angular);
+    float Drag() const { return drag; }
+    float AngularDrag() const { return angularDrag; }
     void SetUseGravity(bool on);
+    bool UsesGravity() const { return useGravity; }
 
     /// Linear velocity of the body's centre, m/s (zero while not in the world).
     Vector3 Velocity() const;
@@ -100,6 +101,12 @@ private:
 
     btRigidBody* Live() const;  // the Bullet body after making sure the world is up to date, or null
     void LimitSpeed(btRigidBody& b) const;
+
+    float mass = 1;  // kg
+    float drag = 0;
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;
 
     PhysicsWorld* world = nullptr;
     std::unique_ptr<btRigidBody> rb;

@@ -69,7 +69,7 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesAndFollowTheirObjects) {
     Rigidbody* body = Ball("Limb", {0, 3, 0});
     body->SetKinematic(true);
     Rigidbody* crate = Ball("Crate", {-2, 0.5f, 0});
-    crate->drag = 0;
+    crate->SetDrag(0, crate->AngularDrag());
 
     body->AddForce({0, 0, 100});
     body->AddForce({0, 0, 10}, ForceMode::Impulse);

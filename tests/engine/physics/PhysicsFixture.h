@@ -42,8 +42,8 @@ protected:
         o->SetPosition(position);
         o->AddComponent<SphereCollider>()->radius = radius;
         auto* rb = o->AddComponent<Rigidbody>();
-        rb->mass = mass;
-        rb->angularDrag = 0;
+        rb->SetMass(mass);
+        rb->SetDrag(rb->Drag(), 0);
         return rb;
     }
     /// Ground: a wide box whose top face is at y = 0.

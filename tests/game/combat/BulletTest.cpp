@@ -45,7 +45,7 @@ struct ShotFixture : RigFixture {
         body->SetTag("Enemy");
         body->SetLocalPosition({0, 1, 0});
         body->AddComponent<Gv::BoxCollider>();
-        body->AddComponent<Gv::Rigidbody>()->useGravity = false;
+        body->AddComponent<Gv::Rigidbody>()->SetUseGravity(false);
         return target;
     }
     Bullet* Fire(Weapon* w) {

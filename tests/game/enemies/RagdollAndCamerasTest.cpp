@@ -29,8 +29,8 @@ TEST_F(RagdollAndCamerasTest, SetupFindsBodiesHeadAndSpineByName) {
     ragdoll->UpdateDrag();
     ragdoll->UpdateProjection();
     for (const auto& b : ragdoll->Rigidbodies()) {
-        EXPECT_EQ(b->drag, 3);
-        EXPECT_EQ(b->angularDrag, 2);
+        EXPECT_EQ(b->Drag(), 3);
+        EXPECT_EQ(b->AngularDrag(), 2);
         if (auto* j = b->Object().GetComponent<Gv::CharacterJoint>()) {
             EXPECT_TRUE(j->enableProjection);
         }

@@ -155,8 +155,8 @@ TEST_F(RagdollAuthoringTest, CommandsWriteWhatTheyChangeAndKeepTheRestOfTheFile)
     ASSERT_EQ(loaded->Rigidbodies().size(), 3u);
     for (const auto& body : loaded->Rigidbodies()) {
         SCOPED_TRACE(body->Object().Name());
-        EXPECT_FLOAT_EQ(body->drag, 3);
-        EXPECT_FLOAT_EQ(body->angularDrag, 1.5f);
+        EXPECT_FLOAT_EQ(body->Drag(), 3);
+        EXPECT_FLOAT_EQ(body->AngularDrag(), 1.5f);
         if (auto* joint = body->Object().GetComponent<Gv::CharacterJoint>()) {
             EXPECT_TRUE(joint->enableProjection);
         }
