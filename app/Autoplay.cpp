@@ -154,6 +154,12 @@ void AutoplayBot::StartLevel() {
     gameSeconds = 0;
     followed = nullptr;
     reactionLeft = 0;
+    watched = nullptr;
+    watchLeft = 0;
+    const Level* level = FindGameManager(engine)->GetLevel();
+    const auto* rig = level ? level->GetPlayerManager() : nullptr;
+    if (const Camera* camera = rig ? rig->GameplayCamera() : nullptr)
+        unzoomedFieldOfView = camera->fieldOfView;
     wobble = {};
     botRandom.Seed(settings.seed, 1000 + static_cast<uint64_t>(levelsPlayed));
     frames = 0;
@@ -173,6 +179,12 @@ constexpr float WobbleHalfLife = 0.18f;
 constexpr float PackRadius = 4;
 constexpr float NearBase = 14;  // a runner this close to the base calls for the sniper rifle
 constexpr float FarBrute = 30;  // a brute this far out is worth a sniper shot
+// An enemy this close to the rig draws the eye from a farther one; one already followed stays
+// followed a little beyond it, so two near ones do not take turns.
+constexpr float Threat = 22;
+constexpr float ThreatMargin = 4;
+// Game seconds a single shot is watched at most: a bullet's flight across the field.
+constexpr float ShotWatchSeconds = 1.2f;
 
 // Nothing stands between the camera and the enemy's chest: the first collider the ray meets is the
 // enemy's own (or nothing, or something beyond it).
@@ -210,10 +222,13 @@ void AutoplayBot::Play() {
     const Vector3 aim3 = camera->WorldToScreenPoint(aimWorld);
     const Vector2 aim{aim3.x, aim3.y};
 
-    // The living enemy in sight nearest the aim point on screen; the person bot sees only what the
-    // camera shows and keeps to the enemy it follows while that one stays in view.
-    // The perfect bot turns to an enemy out of view only when none is in view.
-    Sighted nearest, nearestInView, kept;
+    // Whom to shoot: the enemy already followed while it stays in sight, unless another comes
+    // within Threat of the rig first (the nearest of those); otherwise the one nearest the aim
+    // point on screen. The person bot sees only what the camera shows; the perfect bot turns to an
+    // enemy out of view only when none is in view.
+    const Vector3 rigAt = rig->Object().Position();
+    Sighted nearest, nearestInView, kept, threat;
+    float threatDistance = Threat;
     for (SceneObject* root : engine.ActiveScene().RootObjects()) {
         auto* e = root->GetComponent<Enemy>();
         if (!e || e->IsDie() || !root->ActiveInHierarchy()) continue;
@@ -227,12 +242,27 @@ void AutoplayBot::Play() {
         if (here.sqrAimDistance < nearest.sqrAimDistance) nearest = here;
         if (inView && here.sqrAimDistance < nearestInView.sqrAimDistance) nearestInView = here;
         if (root == followed) kept = here;
+        const float fromRig = Vector3::Distance(root->Position(), rigAt);
+        if (inView && fromRig < threatDistance) threat = here, threatDistance = fromRig;
     }
-    const Sighted target = person && kept.object ? kept : nearestInView.object ? nearestInView : nearest;
+    const bool keptIsThreat =
+        kept.object && Vector3::Distance(kept.object->Position(), rigAt) < Threat + ThreatMargin;
+    const Sighted target = kept.object && (keptIsThreat || !threat.object) ? kept
+                           : threat.object                                 ? threat
+                           : nearestInView.object                          ? nearestInView
+                                                                           : nearest;
     if (!target.object) {
         followed = nullptr;
         Release();
         return;
+    }
+    // A single shot is watched until it lands (the enemy it was fired at is hurt or dead) or
+    // might have, before the next is fired.
+    if (watchLeft > 0) {
+        watchLeft -= engine.GetTime().deltaTime;
+        const auto* watchedEnemy = watched ? watched->GetComponent<Enemy>() : nullptr;
+        if (watchedEnemy && !watchedEnemy->IsDie() && watchedEnemy->Health() >= watchedHealth) return;
+        watchLeft = 0;
     }
     if (target.object != followed) {  // a new enemy: react after a while, and aim off at first
         followed = target.object;
@@ -297,14 +327,22 @@ void AutoplayBot::Play() {
         return;
     }
     Vector2 error = target.screen + wobble - aim;
-    Vector2 step = error * AimGain;
+    // Through the scope the view is magnified and the same drag turns it as far as without: drag
+    // by the error seen through the scope shrunk back to the unmagnified view.
+    const float magnification = unzoomedFieldOfView / std::max(camera->fieldOfView, 1.0f);
+    Vector2 step = error * (AimGain / std::max(magnification, 1.0f));
     const float maxStep = person ? FingerSpeed * static_cast<float>(s.height) * dt : MaxStep;
     float len = step.Magnitude();
     if (len > maxStep) step = step * (maxStep / len);
     MoveTo(pointer + step);
     // The single-shot weapons fire when the drag ends: let go once on target.
     const float onTarget = person ? 0.01f * static_cast<float>(s.height) : 10.0f;
-    if (!automatic && error.Magnitude() < onTarget && stageFrames > 8) Release();
+    if (!automatic && error.Magnitude() < onTarget && stageFrames > 8) {
+        watched = target.object;
+        watchedHealth = enemy->Health();
+        watchLeft = ShotWatchSeconds;
+        Release();
+    }
 }
 
 void AutoplayBot::EndLevel(bool won) {

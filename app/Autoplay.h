@@ -4,7 +4,9 @@
 // per level. Runs as a System in the Input phase, before the pointer system reads the queue.
 // The person bot plays within a person's limits: it reacts to a new enemy after a delay, drags no
 // faster than a finger on a phone, aims with a wobble that settles, and shoots only at what the
-// gameplay camera shows. The perfect bot sees every enemy and aims at once.
+// gameplay camera shows. The perfect bot sees every enemy and aims at once. Both turn to an enemy
+// coming close to the base, allow for the scope's magnification, and watch a single shot land
+// before firing the next.
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -74,6 +76,12 @@ private:
     const SceneObject* followed = nullptr;
     float reactionLeft = 0;
     Vector2 wobble;
+    // The single shot being watched: the enemy it was fired at, its health then, game seconds left.
+    const SceneObject* watched = nullptr;
+    float watchedHealth = 0;
+    float watchLeft = 0;
+    /// The gameplay camera's field of view without the scope, taken at the level's start.
+    float unzoomedFieldOfView = 60;
     Random botRandom;
     int64_t frames = 0;
     double frameSeconds = 0, worstFrame = 0;

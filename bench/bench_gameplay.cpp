@@ -2,9 +2,11 @@
 // times, sustained automatic fire from the player's rig and a bazooka rocket at a living enemy every
 // second, with the bazooka's own damage, radius and impulse.
 // Beside it, in the same run and alternating frame by frame, the floor: the same game work written
-// straight against Bullet and Detour (one capsule per living enemy, parked ragdoll limbs, the same
-// number of projectile sweeps, the same kills and rockets). Counters:
+// straight against Bullet and Detour (one capsule per living enemy, parked ragdoll limbs with the
+// runner's own shapes, masses and joints, ragdolls lying and corpses sinking as long as the game's,
+// the same number of projectile sweeps, the same kills and rockets). Counters:
 //   floor_ratio      engine tick ÷ floor tick
+//   ragdolls, floor_ragdolls  simulated ragdolls per frame on each side (the workloads must match)
 //   allocs_per_frame every allocation of the engine's frames (see support/AllocCounter.h)
 //   burst_ratio      worst tick of the 30 frames from a blast that kills 20 enemies (the blast's own
 //                    frame included) ÷ median tick before it
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -52,6 +55,8 @@ constexpr int RagdollsDown = 16;
 constexpr int RocketEvery = 60;  // frames
 constexpr int RefillEvery = 120;
 constexpr float KillDamage = 1000;  // a shot that kills outright
+constexpr float LyingSeconds = 5;   // a corpse's ragdoll, as the game keeps it
+constexpr float SinkingSeconds = 3;
 const Vector3 BasePosition{0, 0, 58};
 const Vector3 PlayerPosition{0, 0, 60};
 
@@ -119,7 +124,12 @@ struct Stress {
             KillOne();
             Frame();
         }
-        // Warm up: every copy the pool will hand out made, every Bullet array at its high-water mark.
+        // Warm up: every copy the pool will hand out made (with room for as many corpses as living
+        // enemies), every Bullet array at its high-water mark.
+        std::vector<Enemy*> spare;
+        for (size_t i = 0; i < target; ++i) spare.push_back(Spawn({random.Range(-25.0f, 25.0f), 0, -58}));
+        Frame();
+        for (Enemy* e : spare) ObjectPool::Of(engine).Despawn(&e->Object());
         for (int i = 1; i <= 600; ++i) Tick(i);
     }
     Enemy* Spawn(Vector3 at) {
@@ -135,6 +145,13 @@ struct Stress {
     int Corpses() const {
         int n = 0;
         for (const Enemy* e : enemies) n += e->Object().ActiveInHierarchy() && e->IsDie();
+        return n;
+    }
+    int Ragdolls() const {
+        int n = 0;
+        for (const Enemy* e : enemies)
+            if (auto* r = e->Object().GetComponent<Ragdoll>())
+                n += e->Object().ActiveInHierarchy() && r->IsRagdollEnable;
         return n;
     }
     Enemy* NextLiving() {
@@ -196,38 +213,63 @@ struct FloorPairFilter : btOverlapFilterCallback {
     }
 };
 
-// One limb of the runner as its template builds it (rest pose, template root at the origin).
+// One limb of the runner as its template builds it (rest pose, template root at the origin): its
+// collider's shape, its mass, and the joint to the limb above.
 struct LimbShape {
-    btVector3 position, half, centre;
+    btVector3 position, centre;
+    std::function<std::unique_ptr<btCollisionShape>()> make;
     float mass;
-    int parent;  // index of the nearest limb above, -1 for the hips
+    int parent = -1;  // index of the connected limb, -1 for the hips
+    btMatrix3x3 jointAxes;
+    float swing1 = 0, swing2 = 0, twist = 0;  // radians
 };
 
 std::vector<LimbShape> RunnerLimbs(const TemplateAsset& runner) {
     std::vector<LimbShape> limbs;
-    std::vector<const SceneObject*> objects;
+    std::vector<const Rigidbody*> bodies;
     for (Rigidbody* b : runner.Root()->GetComponentsInChildren<Rigidbody>(true)) {
         const SceneObject& o = b->Object();
-        auto* box = o.GetComponent<BoxCollider>();
-        if (!box) continue;
+        LimbShape l;
         Vector3 p = o.Position();
-        LimbShape l{{p.x, p.y, p.z},
-                    {box->size.x * 0.5f, box->size.y * 0.5f, box->size.z * 0.5f},
-                    {box->center.x, box->center.y, box->center.z},
-                    b->mass,
-                    -1};
-        for (const SceneObject* up = o.Parent(); up && l.parent < 0; up = up->Parent())
-            for (size_t i = 0; i < objects.size(); ++i)
-                if (objects[i] == up) l.parent = static_cast<int>(i);
-        limbs.push_back(l);
-        objects.push_back(&o);
+        l.position = {p.x, p.y, p.z};
+        l.mass = b->mass;
+        Vector3 c;
+        if (auto* box = o.GetComponent<BoxCollider>()) {
+            c = box->center;
+            btVector3 half(box->size.x * 0.5f, box->size.y * 0.5f, box->size.z * 0.5f);
+            l.make = [half] { return std::make_unique<btBoxShape>(half); };
+        } else if (auto* sphere = o.GetComponent<SphereCollider>()) {
+            c = sphere->center;
+            float r = sphere->radius;
+            l.make = [r] { return std::make_unique<btSphereShape>(r); };
+        } else if (auto* capsule = o.GetComponent<CapsuleCollider>()) {
+            c = capsule->center;
+            float r = capsule->radius, h = std::max(0.0f, capsule->height - 2 * capsule->radius);
+            l.make = [r, h] { return std::make_unique<btCapsuleShape>(r, h); };
+        } else {
+            continue;
+        }
+        l.centre = {c.x, c.y, c.z};
+        if (auto* j = o.GetComponent<CharacterJoint>()) {
+            for (size_t i = 0; i < bodies.size(); ++i)
+                if (bodies[i] == j->connectedBody.Get()) l.parent = static_cast<int>(i);
+            Vector3 x = j->axis.Normalized();
+            Vector3 y = (j->swingAxis - x * Vector3::Dot(j->swingAxis, x)).Normalized();
+            Vector3 z = Vector3::Cross(x, y);
+            l.jointAxes = btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+            l.swing1 = j->swing1Limit * Deg2Rad;
+            l.swing2 = j->swing2Limit * Deg2Rad;
+            l.twist = std::max(std::fabs(j->lowTwistLimit), std::fabs(j->highTwistLimit)) * Deg2Rad;
+        }
+        limbs.push_back(std::move(l));
+        bodies.push_back(b);
     }
     return limbs;
 }
 
 struct Floor {
     struct Limb {
-        std::unique_ptr<btBoxShape> shape;
+        std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btRigidBody> body;
         std::unique_ptr<btConeTwistConstraint> joint;
     };
@@ -236,6 +278,7 @@ struct Floor {
         float health = 0;
         float deadFor = -1;  // seconds since death; -1 while alive or free
         bool alive = false;
+        bool lying = false;  // the ragdoll is simulated (before the corpse sinks away)
         std::unique_ptr<btRigidBody> capsule;
         std::vector<Limb> limbs;
     };
@@ -357,7 +400,7 @@ struct Floor {
         f.limbs.resize(shapes.size());
         for (size_t i = 0; i < shapes.size(); ++i) {
             Limb& l = f.limbs[i];
-            l.shape = std::make_unique<btBoxShape>(shapes[i].half);
+            l.shape = shapes[i].make();
             btRigidBody::btRigidBodyConstructionInfo li(0, nullptr, l.shape.get());
             li.m_startWorldTransform.setOrigin(shapes[i].position + shapes[i].centre);
             l.body = std::make_unique<btRigidBody>(li);
@@ -371,11 +414,11 @@ struct Floor {
             if (up < 0) continue;
             btRigidBody& a = *f.limbs[i].body;
             btRigidBody& b = *f.limbs[static_cast<size_t>(up)].body;
-            btTransform pivot(btQuaternion::getIdentity(), shapes[i].position);
+            btTransform pivot(shapes[i].jointAxes, shapes[i].position);
             auto& joint = f.limbs[i].joint;
             joint = std::make_unique<btConeTwistConstraint>(a, b, a.getWorldTransform().inverse() * pivot,
                                                             b.getWorldTransform().inverse() * pivot);
-            joint->setLimit(0.7f, 0.7f, 1.2f);
+            joint->setLimit(shapes[i].swing2, shapes[i].swing1, shapes[i].twist);
             joint->setEnabled(false);
             world.addConstraint(joint.get(), true);
         }
@@ -417,6 +460,7 @@ struct Floor {
         crowd->removeAgent(f.agent);
         f.alive = false;
         f.deadFor = 0;
+        f.lying = true;
         Park(*f.capsule);
         for (size_t i = 0; i < f.limbs.size(); ++i) {
             btRigidBody& b = *f.limbs[i].body;
@@ -432,13 +476,14 @@ struct Floor {
             if (f.limbs[i].joint) f.limbs[i].joint->setEnabled(true);
         }
     }
-    void PutAway(Foe& f) {
+    // The ragdoll lies as long as the game's corpses do, then its limbs leave the world while it sinks.
+    void StopRagdoll(Foe& f) {
         for (Limb& l : f.limbs) {
             if (l.joint) l.joint->setEnabled(false);
             Kinematic(*l.body);
             Park(*l.body);
         }
-        f.deadFor = -1;
+        f.lying = false;
     }
     void Damage(Foe& f, float amount) {
         if (!f.alive) return;
@@ -458,6 +503,11 @@ struct Floor {
     int Corpses() const {
         int n = 0;
         for (const Foe& f : foes) n += f.deadFor >= 0;
+        return n;
+    }
+    int Ragdolls() const {
+        int n = 0;
+        for (const Foe& f : foes) n += f.lying;
         return n;
     }
     Foe* FoeOf(const btCollisionObject* o) {
@@ -497,9 +547,7 @@ struct Floor {
             float scale = 1 - (at - centre).length() / rocket.radius;
             if (scale <= 0 || b.isStaticOrKinematicObject()) return;
             b.applyCentralImpulse((at - from).normalized() * (rocket.damage * rocket.multiplier * scale));
-            btScalar v = b.getLinearVelocity().length();
-            if (v > Rigidbody::DefaultMaxSpeed)
-                b.setLinearVelocity(b.getLinearVelocity() * (Rigidbody::DefaultMaxSpeed / v));
+            LimitSpeed(b);
         };
         for (const btCollisionObject* o : found.objects)
             if (auto* b = const_cast<btRigidBody*>(btRigidBody::upcast(o))) push(*b);
@@ -513,8 +561,31 @@ struct Floor {
         world.stepSimulation(dt, 0, dt);
         limbPoses.clear();
         for (Foe& f : foes)
-            if (f.deadFor >= 0)
+            if (f.lying) {
+                for (Limb& l : f.limbs) {
+                    btRigidBody& b = *l.body;
+                    if (b.isActive()) LimitSpeed(b);
+                }
+                for (Limb& l : f.limbs) Project(l);
                 for (Limb& l : f.limbs) limbPoses.push_back(l.body->getWorldTransform().getOrigin());
+            }
+    }
+    static void LimitSpeed(btRigidBody& b) {
+        btScalar v = b.getLinearVelocity().length();
+        if (v > Rigidbody::DefaultMaxSpeed)
+            b.setLinearVelocity(b.getLinearVelocity() * (Rigidbody::DefaultMaxSpeed / v));
+    }
+    // A limb pulled off its joint by more than the ragdoll's projection distance snaps back.
+    static void Project(Limb& l) {
+        if (!l.joint) return;
+        btTransform a = l.joint->getRigidBodyA().getWorldTransform() * l.joint->getAFrame();
+        btTransform b = l.joint->getRigidBodyB().getWorldTransform() * l.joint->getBFrame();
+        btVector3 gap = b.getOrigin() - a.getOrigin();
+        if (gap.length() <= 0.1f) return;
+        btTransform t = l.body->getWorldTransform();
+        t.setOrigin(t.getOrigin() + gap);
+        l.body->setWorldTransform(t);
+        l.body->setInterpolationWorldTransform(t);
     }
     // The projectiles in flight: as many sweeps as the engine made in the paired frame, each shot
     // flying from the player's post at a living enemy; a hit on a capsule is a rifle bullet's damage.
@@ -563,7 +634,8 @@ struct Floor {
         for (Foe& f : foes)
             if (f.deadFor >= 0) {
                 f.deadFor += Dt;
-                if (f.deadFor > 8) PutAway(f);
+                if (f.lying && f.deadFor > LyingSeconds) StopRagdoll(f);
+                if (f.deadFor > LyingSeconds + SinkingSeconds) f.deadFor = -1;
             }
     }
     void Refill() {
@@ -591,6 +663,7 @@ struct Paired {
     uint64_t allocs = 0;
     int frames = 0;
     int fewestRagdolls = 1 << 30;
+    double ragdolls = 0, floorRagdolls = 0;  // simulated ragdolls summed over the frames
 };
 void RunPaired(Stress& s, Floor& f, int& frame, Paired& out) {
     ++frame;
@@ -608,6 +681,8 @@ void RunPaired(Stress& s, Floor& f, int& frame, Paired& out) {
     out.floor += Seconds(t2, t3);
     ++out.frames;
     out.fewestRagdolls = std::min(out.fewestRagdolls, s.Corpses());
+    out.ragdolls += s.Ragdolls();
+    out.floorRagdolls += f.Ragdolls();
 }
 
 void BM_GameplayStress(benchmark::State& state) {
@@ -623,6 +698,8 @@ void BM_GameplayStress(benchmark::State& state) {
     state.counters["floor_ratio"] = p.floor > 0 ? p.engine / p.floor : 0;
     state.counters["allocs_per_frame"] = static_cast<double>(p.allocs) / n;
     state.counters["fewest_ragdolls"] = p.fewestRagdolls;
+    state.counters["ragdolls"] = p.ragdolls / n;
+    state.counters["floor_ragdolls"] = p.floorRagdolls / n;
 }
 BENCHMARK(BM_GameplayStress)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -61,6 +61,7 @@ private:
     Rigidbody* builtB = nullptr;
     int listIndex = -1;
     bool inactive = false;  // registered, its object switched off
+    bool live = false;      // built, its body in the world: in the world's list of joints it projects
 };
 
 }  // namespace Gv

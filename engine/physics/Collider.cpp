@@ -52,12 +52,9 @@ void Collider::OnActivate() {
 }
 
 void Collider::OnDeactivate() {
-    if (!world) return;
-    // Switched off with its object (a pooled copy put away): kept, parked, for the next activation.
-    if (Object().ActiveInHierarchy())
-        LeaveWorld();
-    else
-        world->Deactivate(*this);
+    // Switched off, on its own or with its object (a pooled copy put away): kept, parked, for the
+    // next activation, so that switching a collider off and on builds nothing.
+    if (world) world->Deactivate(*this);
 }
 
 void Collider::Refresh() {

@@ -70,6 +70,7 @@ private:
     bool needsBuild = true;
     bool inactive = false;  // registered, its object switched off
     bool parked = false;    // `own` is parked
+    bool live = false;      // `own` is in the world's list of what it keeps in step
 };
 
 class BoxCollider : public Collider {

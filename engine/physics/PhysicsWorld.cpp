@@ -49,6 +49,19 @@ struct PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's broadphase keeps two trees: boxes that moved in the last two steps and boxes at rest. A box
+// that stays still moves to the resting tree and back to the moving one when it moves again, freeing
+// and allocating tree nodes each way; ragdolls settling, pooled copies parked and brought back and
+// objects moved now and then do that all the time. Here a box stays in the tree it is in: every box is
+// listed at stage 0, and each pass, which moves the boxes listed at the stage it turns to, turns to
+// stage 1, where none is listed.
+struct Broadphase : btDbvtBroadphase {
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+        m_stageCurrent = 0;  // boxes moved or made until the next pass are listed with the rest
+    }
+};
+
 // A proxy whose group is 0 belongs to a parked object (out of the world's collisions and queries).
 bool Live(const btBroadphaseProxy* p) {
     return p->m_collisionFilterGroup != 0;
@@ -85,7 +98,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     PairFilter filter;
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape querySphere{1};
@@ -94,6 +107,11 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;
     std::vector<Collider*> triggers;  // built triggers: contact-tested after each step
     std::vector<Rigidbody*> bodies;   // parents before children once sorted
+    // What is in the world and not parked, in the order of the lists above: the per-step and
+    // per-sync walks go over these only (most of a battle's bodies are parked limbs).
+    std::vector<Collider*> liveColliders;  // colliders with their own object
+    std::vector<Rigidbody*> liveBodies;
+    std::vector<CharacterJoint*> liveJoints;  // built joints whose body is in the world
     std::vector<CharacterJoint*> joints;
     std::vector<std::pair<Rigidbody*, Collider*>> pairs;  // scratch of SyncStructure
     std::vector<Collider*> group;                         // scratch of SyncStructure
@@ -110,6 +128,24 @@ struct PhysicsWorld::Impl {
     void Park(btCollisionObject& o);
     /// Drops the object's pairs and adds those its box and filter give now.
     void RefreshPairs(btCollisionObject& o);
+    /// Puts a collider or body into its live list or takes it out, as its Bullet object now stands.
+    void UpdateLive(Collider& c);
+    void UpdateLive(Rigidbody& b);
+    /// A joint solves only while physics moves one of its bodies, and projects only while its own
+    /// body is in the world: worked out when either body changes, not on every step.
+    void UpdateJoint(CharacterJoint& j);
+    /// Inserts or erases `item` in `list`, kept in the order of the items' list indices.
+    template <typename T>
+    static void SetListed(std::vector<T*>& list, T& item, bool want) {
+        if (item.live == want) return;
+        item.live = want;
+        auto at = std::lower_bound(list.begin(), list.end(), item.listIndex,
+                                   [](const T* a, int index) { return a->listIndex < index; });
+        if (want)
+            list.insert(at, &item);
+        else
+            list.erase(at);
+    }
 
     Impl() {
         queryObject.setCollisionShape(&querySphere);
@@ -184,9 +220,17 @@ void PhysicsWorld::Remove(Collider& c) {
     Unbuild(c);
     auto& list = impl->colliders;
     int i = c.listIndex;
-    list[static_cast<size_t>(i)] = list.back();
-    list[static_cast<size_t>(i)]->listIndex = i;
+    Collider* moved = list.back();
+    // The last collider takes the freed place; being last, it is last in the live list too.
+    bool movedLive = moved->live && moved != &c;
+    if (movedLive) {
+        impl->liveColliders.pop_back();
+        moved->live = false;
+    }
+    list[static_cast<size_t>(i)] = moved;
+    moved->listIndex = i;
     list.pop_back();
+    if (movedLive) impl->UpdateLive(*moved);
     if (c.inactive) --impl->inactive;
     c.world = nullptr;
     c.listIndex = -1;
@@ -236,9 +280,17 @@ void PhysicsWorld::Remove(CharacterJoint& j) {
     UnbuildJoint(j);
     auto& list = impl->joints;
     int i = j.listIndex;
-    list[static_cast<size_t>(i)] = list.back();
-    list[static_cast<size_t>(i)]->listIndex = i;
+    CharacterJoint* moved = list.back();
+    // The last joint takes the freed place; being last, it is last in the live list too.
+    bool movedLive = moved->live;
+    if (movedLive) {
+        impl->liveJoints.pop_back();
+        moved->live = false;
+    }
+    list[static_cast<size_t>(i)] = moved;
+    moved->listIndex = i;
     list.pop_back();
+    if (movedLive) impl->UpdateJoint(*moved);
     j.world = nullptr;
     j.listIndex = -1;
     j.inactive = false;
@@ -291,6 +343,7 @@ void PhysicsWorld::Build(Collider& c, Rigidbody* body) {
     o->setActivationState(ISLAND_SLEEPING);  // physics never moves it: Bullet leaves its box alone
     if (c.isTrigger) impl->triggers.push_back(&c);
     ApplyPresence(c);
+    impl->UpdateLive(c);
 }
 
 void PhysicsWorld::Unbuild(Collider& c) {
@@ -301,6 +354,7 @@ void PhysicsWorld::Unbuild(Collider& c) {
     if (c.own) {
         impl->world.removeCollisionObject(c.own.get());
         c.own.reset();
+        impl->UpdateLive(c);
         auto& t = impl->triggers;
         t.erase(std::remove(t.begin(), t.end(), &c), t.end());
     }
@@ -366,6 +420,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
     if (!b.useGravity) rb->setGravity(btVector3(0, 0, 0));
     b.parked = false;
     ApplyPresence(b);
+    impl->UpdateLive(b);
     b.writtenPosition = bp;
     b.writtenRotation = bq;
     b.depth = Depth(o);
@@ -382,6 +437,7 @@ void PhysicsWorld::UnbuildBody(Rigidbody& b) {
         b.rb.reset();
     }
     b.parked = false;
+    impl->UpdateLive(b);
     b.compound.reset();
     b.single = nullptr;
     b.colliderCount = 0;
@@ -416,12 +472,18 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     impl->world.addConstraint(j.constraint.get(), true);  // linked bodies do not collide
     j.builtA = a;
     j.builtB = other;
+    a->joints.push_back(&j);
+    if (other) other->joints.push_back(&j);
+    impl->UpdateJoint(j);
 }
 
 void PhysicsWorld::UnbuildJoint(CharacterJoint& j) {
     if (j.constraint) {
         impl->world.removeConstraint(j.constraint.get());
         j.constraint.reset();
+        for (Rigidbody* b : {j.builtA, j.builtB})
+            if (b) b->joints.erase(std::find(b->joints.begin(), b->joints.end(), &j));
+        Impl::SetListed(impl->liveJoints, j, false);
     }
     j.builtA = j.builtB = nullptr;
     structureDirty = true;
@@ -470,6 +532,8 @@ void PhysicsWorld::SyncStructure() {
             return a->depth != b->depth ? a->depth < b->depth : a->listIndex < b->listIndex;
         });
         for (size_t i = 0; i < m.bodies.size(); ++i) m.bodies[i]->listIndex = static_cast<int>(i);
+        std::sort(m.liveBodies.begin(), m.liveBodies.end(),
+                  [](Rigidbody* a, Rigidbody* b) { return a->listIndex < b->listIndex; });
     }
     // Building sets the structure dirty as it goes; everything is built now.
     structureDirty = false;
@@ -505,6 +569,7 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
     }
     rb->clearForces();
     ApplyGravity(b);
+    for (CharacterJoint* j : b.joints) impl->UpdateJoint(*j);
     if (b.parked) return;  // woken and paired when it comes back
     rb->forceActivationState(b.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     impl->RefreshPairs(*rb);
@@ -519,10 +584,12 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
         b.keptAngularVelocity = FromBt(rb->getAngularVelocity());
         impl->Park(*rb);
         b.parked = true;
+        impl->UpdateLive(b);
         return;
     }
     // Back in the world where its object stands now.
     b.parked = false;
+    impl->UpdateLive(b);
     if (b.isKinematic)
         rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                               ~btCollisionObject::CF_STATIC_OBJECT);
@@ -555,9 +622,11 @@ void PhysicsWorld::ApplyPresence(Collider& c) {
         impl->Park(*o);
         c.parked = true;
         c.touching.clear();  // entries start afresh when it comes back
+        impl->UpdateLive(c);
         return;
     }
     c.parked = false;
+    impl->UpdateLive(c);
     c.ShapePose(c.pushedPosition, c.pushedRotation);
     o->setWorldTransform(ToBt(c.pushedPosition, c.pushedRotation));
     c.builtLayer = c.Layer();
@@ -630,6 +699,21 @@ void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& o) {
     broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, pairer);
 }
 
+void PhysicsWorld::Impl::UpdateLive(Collider& c) {
+    SetListed(liveColliders, c, c.own && !c.parked);
+}
+
+void PhysicsWorld::Impl::UpdateLive(Rigidbody& b) {
+    SetListed(liveBodies, b, b.rb && !b.parked);
+    for (CharacterJoint* j : b.joints) UpdateJoint(*j);
+}
+
+void PhysicsWorld::Impl::UpdateJoint(CharacterJoint& j) {
+    auto moves = [](const Rigidbody& r) { return !r.isKinematic && !r.parked; };
+    j.constraint->setEnabled(moves(*j.builtA) || (j.builtB && moves(*j.builtB)));
+    SetListed(liveJoints, j, j.builtA->live);
+}
+
 void PhysicsWorld::ApplyMass(Rigidbody& b) {
     btRigidBody* rb = b.rb.get();
     if (!rb || b.isKinematic) return;
@@ -672,21 +756,20 @@ void PhysicsWorld::SyncPoses(bool layers) {
     if (version == syncedVersion) {
         // Nothing moved since the last sync; layers carry no version, so they are checked when asked.
         if (!layers) return;
-        for (Collider* c : m.colliders)
-            if (c->own && !c->parked && c->Layer() != c->builtLayer) {
+        for (Collider* c : m.liveColliders)
+            if (c->Layer() != c->builtLayer) {
                 c->builtLayer = c->Layer();
                 Refilter(*c->own, c->builtLayer, c->isTrigger);
             }
-        for (Rigidbody* b : m.bodies)
-            if (b->rb && !b->parked && b->Object().Layer() != b->builtLayer) {
+        for (Rigidbody* b : m.liveBodies)
+            if (b->Object().Layer() != b->builtLayer) {
                 b->builtLayer = b->Object().Layer();
                 Refilter(*b->rb, b->builtLayer, false);
             }
         return;
     }
-    for (Collider* c : m.colliders) {
+    for (Collider* c : m.liveColliders) {
         btCollisionObject* o = c->own.get();
-        if (!o || c->parked) continue;
         Vector3 p;
         Quaternion q;
         c->ShapePose(p, q);
@@ -701,9 +784,8 @@ void PhysicsWorld::SyncPoses(bool layers) {
             Refilter(*o, layer, c->isTrigger);
         }
     }
-    for (Rigidbody* b : m.bodies) {
+    for (Rigidbody* b : m.liveBodies) {  // a parked body is posed when it comes back
         btRigidBody* rb = b->rb.get();
-        if (!rb || b->parked) continue;  // a parked body is posed when it comes back
         SceneObject& obj = b->Object();
         Vector3 p = obj.Position();
         Quaternion q = obj.Rotation();
@@ -773,20 +855,15 @@ void PhysicsWorld::Step(float dt) {
         dampingStep = dt;
         for (Rigidbody* b : m.bodies) ApplyDamping(*b);
     }
-    // A joint between two bodies that physics does not move has nothing to solve.
-    auto moves = [](const Rigidbody& r) { return !r.isKinematic && !r.parked; };
-    for (CharacterJoint* j : m.joints)
-        if (j->constraint) j->constraint->setEnabled(moves(*j->builtA) || (j->builtB && moves(*j->builtB)));
-
     {
         LibraryTimer timer(stats);
         m.world.stepSimulation(dt, 0, dt);
     }
-    for (Rigidbody* b : m.bodies)
-        if (b->rb && moves(*b) && b->rb->isActive()) b->LimitSpeed(*b->rb);
+    for (Rigidbody* b : m.liveBodies)
+        if (!b->isKinematic && b->rb->isActive()) b->LimitSpeed(*b->rb);
 
-    for (CharacterJoint* j : m.joints) {
-        if (!j->enableProjection || !j->constraint || j->builtA->isKinematic) continue;
+    for (CharacterJoint* j : m.liveJoints) {
+        if (!j->enableProjection || j->builtA->isKinematic) continue;
         btTransform a = j->constraint->getRigidBodyA().getWorldTransform() * j->constraint->getAFrame();
         btTransform b = j->constraint->getRigidBodyB().getWorldTransform() * j->constraint->getBFrame();
         btVector3 gap = b.getOrigin() - a.getOrigin();
@@ -840,9 +917,9 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : impl->bodies) {
+    for (Rigidbody* b : impl->liveBodies) {
         btRigidBody* rb = b->rb.get();
-        if (!rb || b->isKinematic || b->parked || !rb->isActive()) continue;
+        if (b->isKinematic || !rb->isActive()) continue;
         const btTransform& t = rb->getWorldTransform();
         Quaternion q = FromBt(t.getRotation()) * Quaternion::Inverse(b->centerRotation);
         Vector3 p = FromBt(t.getOrigin()) - q * b->centerPosition;

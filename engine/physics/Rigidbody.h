@@ -2,6 +2,7 @@
 // A rigid body: moves its object under physics (dynamic) or follows it (kinematic). Its shape is the
 // colliders on its object and below it that have no nearer body.
 #include <memory>
+#include <vector>
 
 #include "engine/data/Reflection.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -12,6 +13,7 @@ class btRigidBody;
 
 namespace Gv {
 
+class CharacterJoint;
 class Collider;
 class PhysicsWorld;
 
@@ -115,8 +117,10 @@ private:
     int depth = 0;  // hierarchy depth: parents are written back before children
     float maxSpeed = DefaultMaxSpeed;
     bool simulated = true;
-    bool inactive = false;  // registered, its object switched off
-    bool parked = false;    // the Bullet body is parked (not simulated, or switched off)
+    bool inactive = false;                // registered, its object switched off
+    bool parked = false;                  // the Bullet body is parked (not simulated, or switched off)
+    bool live = false;                    // in the world's list of the bodies it keeps in step
+    std::vector<CharacterJoint*> joints;  // built joints that hold this body
     bool InWorld() const { return simulated && !inactive; }
     bool needsBuild = true;
 };

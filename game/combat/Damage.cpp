@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -16,18 +17,54 @@ ITakesDamage* FindDamageReceiver(const Gv::Collider& collider) {
     return collider.Object().GetComponentInParent<ITakesDamage>();
 }
 
+namespace {
+struct Target {
+    Gv::Handle<Gv::Component> component;  // the receiver as a component, to notice it going away
+    ITakesDamage* receiver;
+};
+
+// The lists of the sweeps of one engine, kept from sweep to sweep so that a blast allocates nothing.
+// A receiver's damage may set off another explosion while one runs: each depth has its own lists.
+struct SweepLists {
+    struct Level {
+        std::vector<Gv::Handle<Gv::Collider>> colliders, loose;
+        std::vector<Target> targets;
+    };
+    std::vector<std::unique_ptr<Level>> levels;
+    size_t depth = 0;
+};
+
+// Takes the lists of the next depth for one sweep and gives them back, emptied, when it ends.
+class SweepScope {
+public:
+    explicit SweepScope(Gv::Engine& engine) : lists(engine.Service<SweepLists>()) {
+        if (lists.depth == lists.levels.size()) lists.levels.push_back(std::make_unique<SweepLists::Level>());
+        level = lists.levels[lists.depth++].get();
+    }
+    ~SweepScope() {
+        level->colliders.clear();
+        level->loose.clear();
+        level->targets.clear();
+        --lists.depth;
+    }
+    SweepScope(const SweepScope&) = delete;
+    SweepScope& operator=(const SweepScope&) = delete;
+    SweepLists::Level* operator->() const { return level; }
+
+private:
+    SweepLists& lists;
+    SweepLists::Level* level;
+};
+}  // namespace
+
 void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, float damage,
                       float impulseMultiplier, Gv::Handle<Bullet> bullet, const Gv::RaycastHit& hit,
                       const std::function<void()>& afterDamage) {
-    // Local lists: a receiver's damage may set off another explosion while this one runs.
-    std::vector<Gv::Handle<Gv::Collider>> colliders;
+    SweepScope lists(engine);
+    std::vector<Gv::Handle<Gv::Collider>>& colliders = lists->colliders;
+    std::vector<Target>& targets = lists->targets;
     Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, colliders, Gv::Layers::All);
 
-    struct Target {
-        Gv::Handle<Gv::Component> component;  // the receiver as a component, to notice it going away
-        ITakesDamage* receiver;
-    };
-    std::vector<Target> targets;
     for (const auto& c : colliders) {
         ITakesDamage* r = c ? FindDamageReceiver(*c) : nullptr;
         if (!r) continue;
@@ -64,7 +101,7 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
     // A living enemy stands in the world as one capsule; the limbs of those killed above came loose
     // after the first look, so the blast looks again and throws them too (nothing else new: debris a
     // target made is pushed by its maker).
-    std::vector<Gv::Handle<Gv::Collider>> loose;
+    std::vector<Gv::Handle<Gv::Collider>>& loose = lists->loose;
     Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, loose, Gv::Layers::All);
     for (const auto& c : loose) {
         if (!c || std::find(colliders.begin(), colliders.end(), c) != colliders.end()) continue;

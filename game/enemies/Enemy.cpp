@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
+#include "game/combat/Bullet.h"
 #include "game/combat/SoundRequests.h"
 
 namespace Quillfern::Gravelin {
@@ -83,9 +84,14 @@ void Enemy::OnTriggerEnter(Gv::Collider& other) {
     OnFinished.Invoke(this, Gv::EventArgs{});
 }
 
-void Enemy::TakeDamage(float amount) {
+Bullet* Enemy::LastHitBy() const {
+    return lastHitBy.Get();
+}
+
+void Enemy::TakeDamage(const Gravelin::Damage& hit) {
     if (isDie) return;
-    health = std::clamp(health - amount, 0.0f, maxHealth);
+    lastHitBy = hit.Bullet;
+    health = std::clamp(health - hit.DamageAmount, 0.0f, maxHealth);
     if (health <= 0) {
         Die();
         return;
@@ -161,7 +167,8 @@ void Enemy::SetLayers(int layer) {
 }
 
 void Enemy::SetBodyColliders(bool on) {
-    for (Gv::Collider* c : Object().GetComponents<Gv::Collider>()) c->SetEnabled(on);
+    for (const auto& component : Object().Components())
+        if (auto* c = dynamic_cast<Gv::Collider*>(component.get())) c->SetEnabled(on);
 }
 
 void Enemy::KillColorTweens() {

@@ -82,15 +82,18 @@ public:
     void SetTarget(const Gv::SceneObject& target);
 
     Gv::SceneObject& GetTransform() override { return Object(); }
-    void ApplyDirectDamage(const Gravelin::Damage& hit) override { TakeDamage(hit.DamageAmount); }
-    void ApplyExplosiveDamage(const Gravelin::ExplosiveDamage& hit) override { TakeDamage(hit.DamageAmount); }
+    void ApplyDirectDamage(const Gravelin::Damage& hit) override { TakeDamage(hit); }
+    void ApplyExplosiveDamage(const Gravelin::ExplosiveDamage& hit) override { TakeDamage(hit); }
+    /// The projectile behind the last hit taken, or null (a prop's blast); read when OnHit or OnDie
+    /// is raised, to tell whose shot it was.
+    Bullet* LastHitBy() const;
 
 protected:
     void Update() override;
     void OnTriggerEnter(Gv::Collider& other) override;
 
 private:
-    void TakeDamage(float amount);
+    void TakeDamage(const Gravelin::Damage& hit);
     void Die();
     Gv::Routine Co_PutAway();
     void SetBodyColor(Gv::Color c);
@@ -108,6 +111,7 @@ private:
     Gv::Color defaultColor;
     Gv::Color indicateColor;
     bool isInitialized = false;
+    Gv::Handle<Bullet> lastHitBy;
 
     struct BodyPart {
         Gv::Handle<Gv::MeshRenderer> renderer;

@@ -7,6 +7,7 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/tween/TweenManager.h"
+#include "game/combat/Bullet.h"
 #include "game/combat/SoundRequests.h"
 #include "game/combat/Weapon.h"
 #include "game/combat/WeaponManager.h"
@@ -114,30 +115,38 @@ void Level::Enemy_OnFinished(Gv::Sender sender, const Gv::EventArgs&) {
     SoundRequests::Play("Explosion");
 }
 
-void Level::Enemy_OnDie(Gv::Sender, const Gv::EventArgs&) {
+void Level::Enemy_OnDie(Gv::Sender sender, const Gv::EventArgs&) {
     if (Playing()) {
         ++stats.kills;
-        CountHit();
+        CountHit(sender);
     }
     CheckIfLevelIsFinished();
 }
 
-void Level::Enemy_OnHit(Gv::Sender, const Gv::EventArgs&) {
-    if (Playing()) CountHit();
+void Level::Enemy_OnHit(Gv::Sender sender, const Gv::EventArgs&) {
+    if (Playing()) CountHit(sender);
 }
 
 void Level::Arsenal_OnAmountHasChanged(Gv::Sender, const AmountHasChangedEventArgs& args) {
     if (Playing()) ++stats.shots[LevelStats::Index(args.Weapon)];
 }
 
-void Level::CountHit() {
+void Level::CountHit(Gv::Sender sender) {
+    const Enemy* enemy = EnemyOf(GetEngine().ActiveScene(), sender);
+    const Bullet* bullet = enemy ? enemy->LastHitBy() : nullptr;
+    // Every enemy one shot hurts is hurt in the frame it strikes: its blast's, and those of the
+    // barrels the blast sets off, which carry no projectile.
     const int64_t frame = GetEngine().GetTime().frameCount;
-    if (frame == lastHitFrame) return;
+    if (frame == lastHitFrame && (!bullet || bullet == lastHitBullet)) return;
+    // A prop's blast counts for the weapon in hand.
     WeaponManager* weapons = player ? player->GetWeaponManager() : nullptr;
-    Weapon* inHand = weapons ? weapons->ActiveWeapon() : nullptr;
-    if (!inHand) return;
+    const Weapon* by = bullet && bullet->GetWeapon() ? bullet->GetWeapon()
+                       : weapons                     ? weapons->ActiveWeapon()
+                                                     : nullptr;
+    if (!by) return;
     lastHitFrame = frame;
-    ++stats.hits[LevelStats::Index(inHand->Name())];
+    lastHitBullet = bullet;
+    ++stats.hits[LevelStats::Index(by->Name())];
 }
 
 void Level::CheckIfLevelIsFinished() {

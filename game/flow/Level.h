@@ -76,9 +76,8 @@ private:
     void Enemy_OnDie(Gv::Sender sender, const Gv::EventArgs& args);
     void Enemy_OnHit(Gv::Sender sender, const Gv::EventArgs& args);
     void Arsenal_OnAmountHasChanged(Gv::Sender sender, const AmountHasChangedEventArgs& args);
-    /// Counts a hit for the weapon in hand, once per frame: every enemy one blast hurts is hurt in
-    /// the frame it goes off.
-    void CountHit();
+    /// Counts the hit on the enemy `sender` for the weapon whose shot it was, once per shot.
+    void CountHit(Gv::Sender sender);
     bool Playing() const { return !isFailed && !isFinished; }
     void IntroTimeline_OnStopped(Gv::PlayableDirector* director);
     void StartSpawners();
@@ -93,6 +92,7 @@ private:
     Gv::Handle<Gv::PlayableDirector> subscribedTimeline;
     LevelStats stats;
     int64_t lastHitFrame = -1;
+    const Bullet* lastHitBullet = nullptr;
 };
 
 }  // namespace Quillfern::Gravelin

@@ -1,8 +1,8 @@
 #pragma once
 // How one attempt at a level went, counted while it is played and kept as it stood at its end: the
-// kills, and the shots and hits of each weapon. A hit is a shot that hurt at least one enemy: a blast
-// that catches a pack, or a barrel it sets off, counts once. The level counts; the end screens
-// and the autoplay report read it.
+// kills, and the shots and hits of each weapon. A hit is a shot that hurt at least one enemy, counted
+// for the weapon that fired it: a blast that catches a pack, or a barrel it sets off, counts once.
+// The level counts; the end screens and the autoplay report read it.
 #include <array>
 #include <cstddef>
 

@@ -158,6 +158,31 @@ TEST_F(PhysicsTest, SwitchedOffObjectsKeepTheirPhysicsOutOfTheWorldAndComeBackWh
     EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), objects);
 }
 
+TEST_F(PhysicsTest, AColliderSwitchedOffOnItsOwnIsKeptOutOfTheWorldAndComesBack) {
+    // An enemy's body capsule goes off when it dies and on when its copy comes back from the pool:
+    // its Bullet object is kept, parked, both times.
+    BoxCollider* ground = Ground();
+    Rigidbody* ball = Ball("Ball", {0, 0.5f, 0});
+    t.Step(0.02f, 30);
+    const int objects = world().BulletWorld().getNumCollisionObjects();
+
+    ground->SetEnabled(false);
+    RaycastHit hit;
+    EXPECT_FALSE(world().Raycast({3, 5, 0}, {0, -1, 0}, hit, 10)) << "out of queries";
+    t.Step(0.02f, 30);
+    EXPECT_LT(ball->Object().Position().y, 0) << "out of contacts";
+    EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), objects) << "kept while off";
+
+    ball->Object().SetPosition({0, 2, 0});
+    ball->SetVelocity({});
+    ground->SetEnabled(true);
+    ASSERT_TRUE(world().Raycast({3, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider.Get(), ground);
+    t.Step(0.02f, 120);
+    EXPECT_NEAR(ball->Object().Position().y, 0.5f, 0.05f) << "lands on it again";
+    EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), objects);
+}
+
 TEST_F(PhysicsTest, ABodyTurnedDynamicAtRestOnTheGroundStaysOnIt) {
     // Kinematic bodies never pair with the ground; turned dynamic inside their broadphase margin they
     // must pair at once, not fall through it.
