@@ -24,6 +24,7 @@ struct FrameScratch {
         const Mesh* mesh;
         const Image* image;
         const MeshRenderer* renderer;
+        uint32_t rank;  // in the order renderers were enabled: equal items keep it
         FrameInstance instance;
     };
     std::vector<Item> items, seen, casters;
@@ -35,7 +36,8 @@ bool SameGroup(const FrameScratch::Item& a, const FrameScratch::Item& b) {
 bool GroupOrder(const FrameScratch::Item& a, const FrameScratch::Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.image < b.image;
+    if (a.image != b.image) return a.image < b.image;
+    return a.rank < b.rank;  // as a stable sort would, without its buffer
 }
 
 bool CastsShadows(const MeshRenderer& r) {
@@ -152,7 +154,8 @@ void CollectInstances(Engine& engine, FrameList& out, bool shadows) {
         const Shader* s = r->GetShader();
         int order = (static_cast<int>(s->kind) + (s->transparent ? 100 : 0)) * 2 + (CastsShadows(*r) ? 0 : 1);
         const Texture* tex = r->material.texture.Get();
-        items.push_back({order, m, tex ? tex->image.get() : nullptr, r, {}});
+        items.push_back(
+            {order, m, tex ? tex->image.get() : nullptr, r, static_cast<uint32_t>(items.size()), {}});
     }
     // By mesh, so each mesh's bounds are worked out once.
     std::sort(items.begin(), items.end(), GroupOrder);
@@ -189,8 +192,8 @@ void CollectInstances(Engine& engine, FrameList& out, bool shadows) {
             c.image = nullptr;
         }
     }
-    std::stable_sort(seen.begin(), seen.end(), GroupOrder);
-    std::stable_sort(casters.begin(), casters.end(), GroupOrder);
+    std::sort(seen.begin(), seen.end(), GroupOrder);
+    std::sort(casters.begin(), casters.end(), GroupOrder);
     AddGroups(seen, out.groups, out.instances);
     AddGroups(casters, out.shadowGroups, out.instances);
 }
