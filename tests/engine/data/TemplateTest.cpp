@@ -324,6 +324,17 @@ TEST_F(Templates, PoolReusesDespawnedCopies) {
     t.Step(0.1f, 1);
     EXPECT_FALSE(c->ActiveSelf());
 
+    // Each template numbers its objects in its own table: roots of two templates may share index and
+    // generation, and the pool still keeps their copies apart.
+    std::string error;
+    auto other = TemplateAsset::FromJson(&t.resources(), "Other", Json::parse(R"({"name":"Other"})"), error);
+    ASSERT_TRUE(other) << error;
+    ASSERT_EQ(other->Root()->Id().index, tpl->Root()->Id().index);
+    ASSERT_EQ(other->Root()->Id().generation, tpl->Root()->Id().generation);
+    pool.Despawn(b);
+    EXPECT_EQ(pool.KeptCount(*other->Root()), 0u);
+    EXPECT_EQ(pool.Spawn(*other->Root(), {}, {})->Name(), "Other");
+
     SceneObject* loose = t.Create("Loose");
     Handle<SceneObject> h = loose;
     pool.Despawn(loose);  // not from the pool: destroyed
