@@ -171,7 +171,8 @@ int RunScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options
 }
 
 // In real time, paced to the target frame rate; while paused (focus lost, minimised) game time
-// stops and a few frames a second are drawn, enough for the overlay and the desktop's previews.
+// stops and a few frames a second are drawn, enough for the overlay and the desktop's previews,
+// while the ducked music is mixed in between.
 // A recorded or replayed run waits for background work as fixed-step runs do, so that work ends
 // on the same frame in the window and headless.
 int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o,
@@ -184,6 +185,8 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
     Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
     using Clock = std::chrono::steady_clock;
     constexpr auto PausedFrame = std::chrono::milliseconds(333);  // three frames a second
+    constexpr auto PausedMix = std::chrono::milliseconds(40);     // well inside the device's queue
+    Gv::AudioSystem& audio = Gv::AudioSystem::Of(engine);
     auto last = Clock::now();
     auto pausedSince = last, layoutWritten = last, nextStart = last;
     int64_t frames = 0, pausedFrames = 0;
@@ -200,10 +203,15 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
         frameStart.reset();
         if (!window.PollEvents(engine)) break;
         if (window.Paused() && wasPaused) {  // wait for a click (or the next slow frame)
-            for (auto until = last + PausedFrame; window.Paused() && Clock::now() < until;) {
+            for (auto until = last + PausedFrame; Clock::now() < until;) {
                 auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-                window.WaitForEvent(static_cast<int>(std::max<int64_t>(1, left.count())));
+                window.WaitForEvent(
+                    static_cast<int>(std::clamp<int64_t>(left.count(), 1, PausedMix.count())));
                 if (!window.PollEvents(engine)) return 0;
+                if (!window.Paused()) break;
+                auto mixed = Clock::now();
+                audio.MixRealTime(std::chrono::duration<double>(mixed - last).count());
+                last = mixed;
             }
         }
         auto now = Clock::now();
@@ -222,7 +230,8 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
             wasPaused = paused;
             last = now;  // no jump in game time over the pause
         }
-        // Real time, capped so a stall does not jump the game ahead; none passes while paused.
+        // Real time, capped so a stall does not jump the game ahead; none passes while paused (the
+        // music's share was mixed while waiting).
         float dt = paused ? 0.0f : std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
         if (!replay.BeforeFrame(input, dt)) break;

@@ -65,9 +65,27 @@ bool AudioMixer::MixVoice(const AudioClip& clip, double& position, double step, 
 
 void AudioMixer::Mix(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * static_cast<size_t>(frames) * 2);
+    // While the duck fades, short pieces at a gain each keep the fade smooth.
+    constexpr int FadePiece = 64;
+    constexpr float FadePerFrame = (1 - DuckedGain) / (DuckFadeSeconds * AudioClip::SampleRate);
+    for (int done = 0; done < frames;) {
+        const float target = gamePaused ? DuckedGain : 1.0f;
+        const int n = duckGain == target ? frames - done : std::min(frames - done, FadePiece);
+        MixSources(out + static_cast<ptrdiff_t>(done) * 2, n);
+        const float fade = FadePerFrame * static_cast<float>(n);
+        duckGain = duckGain < target ? std::min(target, duckGain + fade) : std::max(target, duckGain - fade);
+        done += n;
+    }
+    // Many shots at once must not clip hard: bend the sum under full scale.
+    const size_t count = static_cast<size_t>(frames) * 2;
+    for (size_t i = 0; i < count; ++i) out[i] = SoftLimit(out[i]);
+}
+
+void AudioMixer::MixSources(float* out, int frames) {
     for (AudioSource* src : sources) {
-        if (src->paused) continue;
-        const float gain = src->mute ? 0.0f : std::clamp(src->volume, 0.0f, 1.0f);
+        if (src->paused || (gamePaused && !src->playsWhilePaused)) continue;
+        float gain = src->mute ? 0.0f : std::clamp(src->volume, 0.0f, 1.0f);
+        if (src->playsWhilePaused) gain *= duckGain;
         const double step = std::max(0.0f, src->pitch);
         if (src->playing) {
             const AudioClip* clip = src->clip.Get();
@@ -88,9 +106,6 @@ void AudioMixer::Mix(float* out, int frames) {
             last = AudioSource::OneShot{};
         }
     }
-    // Many shots at once must not clip hard: bend the sum under full scale.
-    const size_t count = static_cast<size_t>(frames) * 2;
-    for (size_t i = 0; i < count; ++i) out[i] = SoftLimit(out[i]);
 }
 
 float AudioMixer::SoftLimit(float x) {

@@ -22,6 +22,15 @@ public:
     /// their positions by `frames`, through SoftLimit. Sources that reach the end of a non-looping
     /// clip stop.
     void Mix(float* out, int frames);
+
+    /// While the game is paused only the sources that play on through a pause (the music) are mixed
+    /// and advanced, ducked to DuckedGain; the rest hold where they are. The duck fades in and out
+    /// over DuckFadeSeconds of mixed sound.
+    void SetPaused(bool paused) { gamePaused = paused; }
+    static constexpr float DuckedGain = 1.0f / 3.0f;
+    static constexpr float DuckFadeSeconds = 0.25f;
+    /// The gain on the sources that play through a pause: 1, DuckedGain, or on the way between.
+    float DuckGain() const { return duckGain; }
     /// Samples up to this level pass unchanged; louder ones bend smoothly towards LimitCeiling.
     static constexpr float LimitKnee = 0.7f;
     /// No sample leaves the mixer louder than this, however many sources sound at once.
@@ -40,7 +49,12 @@ public:
                          float* out, int frames);
 
 private:
+    /// Adds `frames` frames of every source that sounds now into `out`.
+    void MixSources(float* out, int frames);
+
     std::vector<AudioSource*> sources;
+    bool gamePaused = false;
+    float duckGain = 1;
 };
 
 }  // namespace Gv

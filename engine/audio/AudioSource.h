@@ -27,6 +27,8 @@ public:
     bool mute = false;
     /// Starts playing when the source becomes active.
     bool playOnAwake = false;
+    /// Goes on, ducked, while the game is paused (the music); every other source holds then.
+    bool playsWhilePaused = false;
 
     static void Reflect(TypeBuilder<AudioSource>& t) {
         t.Field("clip", &AudioSource::clip)
@@ -34,7 +36,8 @@ public:
             .Field("pitch", &AudioSource::pitch)
             .Field("loop", &AudioSource::loop)
             .Field("mute", &AudioSource::mute)
-            .Field("playOnAwake", &AudioSource::playOnAwake);
+            .Field("playOnAwake", &AudioSource::playOnAwake)
+            .Field("playsWhilePaused", &AudioSource::playsWhilePaused);
     }
 
     /// Starts the clip: from the beginning if it was playing or paused, else from the position set

@@ -31,7 +31,13 @@ void AudioSystem::UseNullDevice() {
 }
 
 void AudioSystem::Run(Engine& e) {
-    pendingFrames += static_cast<double>(e.GetTime().unscaledDeltaTime) * AudioClip::SampleRate;
+    const Time& time = e.GetTime();
+    MixRealTime(time.paused ? time.pausedDeltaTime : time.unscaledDeltaTime);
+}
+
+void AudioSystem::MixRealTime(double seconds) {
+    mixer.SetPaused(engine.GetTime().paused);
+    pendingFrames += seconds * AudioClip::SampleRate;
     // The small epsilon keeps float steps such as 1/60 s from losing a frame to rounding.
     auto due = static_cast<int64_t>(std::floor(pendingFrames + 1e-6));
     if (due <= 0) return;

@@ -2,7 +2,7 @@
 // The engine's audio service: the mixer of every active AudioSource and the output device. Once per
 // frame (after the end-of-frame routines) it mixes exactly the real time that passed, so playback
 // positions follow the unscaled clock with or without a sound card, and hands the blocks to the
-// device.
+// device. While the game is paused, the music alone plays on, ducked.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -33,7 +33,11 @@ public:
     /// Discards the sound (tests, `--mute-device`); playback still advances.
     void UseNullDevice();
 
+    /// Mixes the frame's real time (while paused, the paused step: see Time::paused).
     void Run(Engine& engine) override;
+    /// Mixes `seconds` of real time now; the window loop calls it between the slow frames of a
+    /// pause, so the music keeps coming.
+    void MixRealTime(double seconds);
 
 private:
     Engine& engine;

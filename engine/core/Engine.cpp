@@ -123,6 +123,8 @@ void Engine::RunUpdates(bool late) {
 
 void Engine::Frame(float realDeltaTime) {
     inFrame = true;
+    time.pausedDeltaTime = time.paused ? realDeltaTime : 0.0f;
+    if (time.paused) realDeltaTime = 0;
     time.unscaledDeltaTime = realDeltaTime;
     time.deltaTime = realDeltaTime * time.timeScale;
     time.time += time.deltaTime;

@@ -9,6 +9,11 @@ struct Time {
     float deltaTime = 0;
     /// Real time step of this frame.
     float unscaledDeltaTime = 0;
+    /// While the game is paused (its window lost the focus or was minimised) game and real time
+    /// stand still for everything but the music: both steps above are 0 and this holds the real
+    /// step, which the audio mixes. Set by the window.
+    bool paused = false;
+    float pausedDeltaTime = 0;
     /// Global scale of game time; survives scene loads.
     float timeScale = 1;
     /// Game seconds since start, at the start of this frame.

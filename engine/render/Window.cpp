@@ -101,6 +101,7 @@ void Window::SyncScreen(Engine& engine) {
 void Window::SetPaused(Engine& engine, bool on) {
     if (paused == on) return;
     paused = on;
+    engine.GetTime().paused = on;
     if (on && mouseDown) {  // a drag cut short by leaving ends where it was
         mouseDown = false;
         engine.Service<InputQueue>().Up(lastPointer, 0);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "AudioTestSupport.h"
 
 namespace Gv::AudioTests {
@@ -95,6 +98,59 @@ TEST_F(AudioMixing, EachFrameHandsTheDeviceTheMixOfItsRealTime) {
     EXPECT_EQ(Null().FramesSubmitted(), 3 * FramesPerStep + 4410);
     t.Step(0.00002f);
     EXPECT_EQ(Null().FramesSubmitted(), 3 * FramesPerStep + 4411);
+}
+
+TEST_F(AudioMixing, WhilePausedTheMusicPlaysOnDuckedAndTheEffectsHold) {
+    constexpr float Music = 0.3f, Effect = 0.2f;
+    AudioSource* music = MakeSource(Constant(1, Music));
+    music->loop = music->playsWhilePaused = true;
+    AudioSource* effect = MakeSource(Constant(1, Effect));
+    effect->loop = true;
+    music->Play();
+    effect->Play();
+    Time& time = t.engine().GetTime();
+    // Every sample of the frame's block lies within `eps` of `level`.
+    auto blockAt = [&](float level, float eps) {
+        for (int16_t v : Null().LastBlock())
+            if (std::abs(v / 32767.0f - level) > eps) return false;
+        return true;
+    };
+    // The largest step between neighbouring samples of the left channel.
+    auto largestStep = [&] {
+        const std::vector<int16_t>& b = Null().LastBlock();
+        int most = 0;
+        for (size_t i = 2; i < b.size(); i += 2) most = std::max(most, std::abs(b[i] - b[i - 2]));
+        return most / 32767.0f;
+    };
+    t.Step(Dt, 2);
+    EXPECT_TRUE(blockAt(Music + Effect, 1e-4f));
+
+    time.paused = true;
+    const double gameTime = time.time;
+    const float effectAt = effect->GetTime();
+    const int64_t submitted = Null().FramesSubmitted();
+    const int fadeFrames = static_cast<int>(std::lround(AudioMixer::DuckFadeSeconds / Dt));
+    float fadeStep = 0;
+    for (int i = 0; i < fadeFrames; ++i) {
+        t.Step(Dt);
+        fadeStep = std::max(fadeStep, largestStep());
+    }
+    EXPECT_LT(fadeStep, Music * (1 - AudioMixer::DuckedGain) / 20) << "the duck fades in, no jump";
+    t.Step(Dt, 30);  // half a second paused
+    EXPECT_EQ(Null().FramesSubmitted(), submitted + (fadeFrames + 30) * FramesPerStep)
+        << "the music keeps coming";
+    EXPECT_TRUE(blockAt(Music * AudioMixer::DuckedGain, 1e-4f));
+    EXPECT_FLOAT_EQ(effect->GetTime(), effectAt) << "the effect holds";
+    EXPECT_EQ(time.time, gameTime) << "game time stands still";
+    EXPECT_EQ(time.unscaledDeltaTime, 0);
+
+    time.paused = false;
+    t.Step(Dt);
+    EXPECT_GT(effect->GetTime(), effectAt);
+    EXPECT_LT(largestStep(), Music * (1 - AudioMixer::DuckedGain) / 20) << "the duck fades out";
+    t.Step(Dt, fadeFrames);
+    EXPECT_TRUE(blockAt(Music + Effect, 1e-4f));
+    EXPECT_EQ(Audio().Mixer().DuckGain(), 1);
 }
 
 }  // namespace

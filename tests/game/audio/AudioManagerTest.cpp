@@ -192,6 +192,9 @@ TEST(AudioManager, ShippedTemplateHasTheRingTheMusicAndTheGameSounds) {
     EXPECT_FALSE(distinct.count(music));
     EXPECT_TRUE(music->loop);
     ASSERT_TRUE(music->clip);
+    // The music alone plays on through a pause.
+    EXPECT_TRUE(music->playsWhilePaused);
+    for (const auto& s : manager->Sources()) EXPECT_FALSE(s->playsWhilePaused);
 
     manager->PlayBackgroundMusic();
     run.t().Step(music->clip->Length() + 0.5f);
