@@ -304,6 +304,7 @@ void AutoplayBot::Play() {
                 wanted = row.name;
                 break;
             }
+    const float onTargetPixels = person ? 0.01f * static_cast<float>(s.height) : 10.0f;
     const WeaponRow* activeRow = weapons->RowOf(active);
     const bool automatic = activeRow && activeRow->fireMode == FireMode::WhileDragging;
     if (pressed && active->Name() != wanted && automatic) {
@@ -316,9 +317,23 @@ void AutoplayBot::Play() {
         if (!row || !Click(std::string(row->card).c_str())) weapons->SetActiveWeapon(wanted);
         return;
     }
+    const Vector2 toTarget = target.screen - aim;  // the way the drag will go
     if (!pressed) {
-        PressAt({s.width * 0.5f, s.height * 0.35f});
+        // The finger goes down where the drag towards the target has room on the screen (above
+        // the weapon cards).
+        PressAt({std::clamp(s.width * 0.5f - toTarget.x, s.width * 0.05f, s.width * 0.95f),
+                 std::clamp(s.height * 0.35f - toTarget.y, s.height * 0.25f, s.height * 0.9f)});
         stageFrames = 0;
+        return;
+    }
+    // A rifle drag that has run into the edge of the screen with the target still beyond: lift the
+    // finger, to put it down again where there is room.
+    const bool pinnedX = (pointer.x <= 1 && toTarget.x < -onTargetPixels) ||
+                         (pointer.x >= s.width - 1 && toTarget.x > onTargetPixels);
+    const bool pinnedY = (pointer.y <= 1 && toTarget.y < -onTargetPixels) ||
+                         (pointer.y >= s.height - 1 && toTarget.y > onTargetPixels);
+    if (automatic && dragging && (pinnedX || pinnedY)) {
+        Release();
         return;
     }
     if (!dragging) {  // past the drag threshold, so the drag starts
@@ -336,8 +351,7 @@ void AutoplayBot::Play() {
     if (len > maxStep) step = step * (maxStep / len);
     MoveTo(pointer + step);
     // The single-shot weapons fire when the drag ends: let go once on target.
-    const float onTarget = person ? 0.01f * static_cast<float>(s.height) : 10.0f;
-    if (!automatic && error.Magnitude() < onTarget && stageFrames > 8) {
+    if (!automatic && error.Magnitude() < onTargetPixels && stageFrames > 8) {
         watched = target.object;
         watchedHealth = enemy->Health();
         watchLeft = ShotWatchSeconds;
