@@ -181,6 +181,8 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
     if (replay.Active()) engine.GetTime().fixedSteps = true;
     Gv::InputQueue& input = engine.Service<Gv::InputQueue>();
     Gv::App::PauseOverlay overlay(engine);
+    Gv::Renderer& renderer = *engine.Get<Gv::Renderer>();
+    renderer.SetSkipUnchangedFrames(true);  // a still screen is shown, not drawn again
     Gv::FrameStats& frameStats = *engine.Get<Gv::FrameStats>();
     using Clock = std::chrono::steady_clock;
     constexpr auto PausedFrame = std::chrono::milliseconds(333);  // three frames a second
@@ -239,13 +241,13 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
             WriteLayoutFile(engine, o.layoutFile);
             layoutWritten = now;
         }
-        window.Swap();
+        if (renderer.DrewLastFrame()) window.Swap();
         if (!paused) {
             frameStart = started;
             busySeconds = std::chrono::duration<double>(Clock::now() - started).count();
         }
         ++frames;
-        if (paused) ++pausedFrames;
+        if (paused && renderer.DrewLastFrame()) ++pausedFrames;
         int fps = engine.GetTime().targetFrameRate;
         if (!paused && fps > 0) {  // vsync may be off or faster than the target
             auto period =

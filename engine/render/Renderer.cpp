@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/DrawQueue.h"
+#include "engine/render/FrameDigest.h"
 
 namespace Gv {
 
@@ -19,7 +20,14 @@ void Renderer::Run(Engine& engine) {
     int height = screenTarget ? screenTarget->Height() : screen.height;
     if (overlay && overlay->overlayVisible) overlay->DrawOverlay(engine.Service<DrawQueue>(), width, height);
     BuildFrameList(engine, width, height, frame);
-    DrawFrame(frame);
+    drew = true;
+    if (skipUnchanged) {
+        const uint64_t digest = FrameDigest(frame);
+        drew = mustDraw || digest != drawnDigest;
+        drawnDigest = digest;
+        mustDraw = false;
+    }
+    if (drew) DrawFrame(frame);
     frame.queue = nullptr;
     engine.Service<DrawQueue>().Clear();
 }

@@ -4,6 +4,7 @@
 // and clears the queue. Between frames it offers render targets, stretched texture draws through a
 // material, and pixel read-back for GPU image operations.
 // Two backends: GlRenderer (OpenGL 3.3 core, needs a current context) and NullRenderer (counts).
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -35,6 +36,15 @@ public:
 
     /// Draws one frame to the screen (or the screen target) and clears the engine's DrawQueue.
     void Run(Engine& engine) override;
+
+    /// With this on, a frame that would draw just what the last one drew is not drawn again (see
+    /// FrameDigest) and the window keeps showing the last one: a still screen costs no drawing.
+    void SetSkipUnchangedFrames(bool on) { skipUnchanged = on; }
+    /// Whether the last Run drew (false when it skipped an unchanged frame): the window presents
+    /// only frames drawn.
+    bool DrewLastFrame() const { return drew; }
+    /// The next frame draws even when unchanged: the window's pixels were lost (uncovered, resized).
+    void RedrawNext() { mustDraw = true; }
 
     /// A new target of `width` × `height` pixels with a `depthBits` depth buffer (0 for none).
     virtual std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height, int depthBits = 24) = 0;
@@ -69,6 +79,8 @@ protected:
 private:
     FrameList frame;
     const FrameStats* overlay = nullptr;
+    bool skipUnchanged = false, drew = false, mustDraw = true;
+    uint64_t drawnDigest = 0;
 };
 
 /// Draws no scene (headless runs and tests without pixels) but counts the frame list as a

@@ -9,6 +9,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 namespace Gv {
@@ -189,10 +190,12 @@ void Window::HandleEvent(Engine& engine, const void* sdlEvent) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
                     minimised = false;  // back on screen: still paused until a click
+                    if (auto* renderer = engine.Get<Renderer>()) renderer->RedrawNext();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     SyncScreen(engine);
+                    if (auto* renderer = engine.Get<Renderer>()) renderer->RedrawNext();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     closeRequested = true;
