@@ -326,9 +326,9 @@ TEST_F(Templates, PoolReusesDespawnedCopies) {
 
     // Each template numbers its objects in its own table: roots of two templates may share index and
     // generation, and the pool still keeps their copies apart.
-    std::string error;
-    auto other = TemplateAsset::FromJson(&t.resources(), "Other", Json::parse(R"({"name":"Other"})"), error);
-    ASSERT_TRUE(other) << error;
+    auto loaded = TemplateAsset::FromJson(&t.resources(), "Other", Json::parse(R"({"name":"Other"})"));
+    ASSERT_TRUE(loaded) << loaded.Error();
+    std::shared_ptr<TemplateAsset> other = *loaded;
     ASSERT_EQ(other->Root()->Id().index, tpl->Root()->Id().index);
     ASSERT_EQ(other->Root()->Id().generation, tpl->Root()->Id().generation);
     pool.Despawn(b);
