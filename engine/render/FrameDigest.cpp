@@ -1,5 +1,6 @@
 #include "engine/render/FrameDigest.h"
 
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -17,7 +18,7 @@ static_assert(sizeof(FrameInstance) == 16 * sizeof(float) + sizeof(Color));
 static_assert(sizeof(Billboard) == sizeof(Vector3) + sizeof(float) + sizeof(Color) + sizeof(float));
 static_assert(sizeof(RibbonPoint) == sizeof(Vector3) + sizeof(float) + sizeof(Color));
 static_assert(sizeof(DebugLine) == 2 * sizeof(Vector3) + sizeof(Color));
-static_assert(sizeof(UiQuad) == 8 * sizeof(Vector2) + sizeof(Color) + sizeof(const Image*) + sizeof(Rect));
+static_assert(sizeof(UiQuad) == 8 * sizeof(Vector2) + sizeof(Color) + sizeof(void*) + sizeof(Rect));
 
 // FNV-1a over bytes.
 class Hasher {
@@ -30,6 +31,11 @@ public:
     void Add(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
         Bytes(&value, sizeof(T));
+    }
+    // A pointer counts by its address (what it points to is hashed separately where it matters).
+    template <typename T>
+    void Add(const T* pointer) {
+        Add(reinterpret_cast<std::uintptr_t>(pointer));
     }
     template <typename T>
     void All(const std::vector<T>& values) {
