@@ -23,8 +23,8 @@ bool UnmanagedX11Window(SDL_Window* window) {
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char* data = nullptr;
-    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                    &type, &format, &count, &left, &data);
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &left, &data);
     bool managed = status == Success && type == XA_WINDOW && count == 1;
     if (data) XFree(data);
     return !managed;
