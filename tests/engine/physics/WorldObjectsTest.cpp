@@ -91,8 +91,8 @@ TEST_F(WorldObjectsTest, IdsOfGoneComponentsFindNothingEvenWhenTheirSlotsAreReus
     const Case cases[] = {
         {"copy destroyed now", [](Engine& e, SceneObject& o) { e.DestroyImmediate(&o); }, true, true, true,
          true, true},
-        {"copy destroyed at the end of the frame", [](Engine& e, SceneObject& o) { e.Destroy(&o); }, true, true,
-         true, true, true},
+        {"copy destroyed at the end of the frame", [](Engine& e, SceneObject& o) { e.Destroy(&o); }, true,
+         true, true, true, true},
         {"limb's collider destroyed",
          [](Engine&, SceneObject& o) {
              SceneObject& limb = *o.Find("Limb");
@@ -152,9 +152,13 @@ TEST_F(PhysicsTest, ShapeSettersHoldForTheNextQuery) {
         {"sphere radius", [](SceneObject& o) { return o.AddComponent<SphereCollider>(); },
          [](Collider& c) { static_cast<SphereCollider&>(c).SetRadius(2); }},
         {"sphere centre", [](SceneObject& o) { return o.AddComponent<SphereCollider>(); },
-         [](Collider& c) { static_cast<SphereCollider&>(c).SetCenter({1.5f, 0, 0}); }},
+         [](Collider& c) {
+             static_cast<SphereCollider&>(c).SetCenter({1.5f, 0, 0});
+         }},
         {"box size", [](SceneObject& o) { return o.AddComponent<BoxCollider>(); },
-         [](Collider& c) { static_cast<BoxCollider&>(c).SetSize({4, 1, 1}); }},
+         [](Collider& c) {
+             static_cast<BoxCollider&>(c).SetSize({4, 1, 1});
+         }},
         {"capsule direction",
          [](SceneObject& o) {
              auto* c = o.AddComponent<CapsuleCollider>();
