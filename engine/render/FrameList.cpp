@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawQueue.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace Gv {
@@ -228,17 +229,27 @@ void BatchUi(const DrawQueue& q, FrameList& out) {
 
 }  // namespace
 
+uint32_t InstancesPerDraw(const Mesh& mesh) {
+    constexpr uint32_t MaxCopies = 1024, IndexRange = 65536;
+    const auto vertices = static_cast<uint32_t>(std::max<size_t>(mesh.positions.size(), 1));
+    return std::clamp(IndexRange / vertices, 1u, MaxCopies);
+}
+
 RenderStats FrameList::Count() const {
     RenderStats s;
+    auto calls = [](const InstanceGroup& g) {
+        const uint32_t perDraw = InstancesPerDraw(*g.mesh);
+        return static_cast<int>((g.count + perDraw - 1) / perDraw);
+    };
     if (hasView) {
         if (camera.sky) ++s.drawCalls;
         for (const InstanceGroup& g : groups) {
-            ++s.drawCalls;
+            s.drawCalls += calls(g);
             s.instances += static_cast<int>(g.count);
         }
         if (shadows)
             for (const InstanceGroup& g : shadowGroups) {
-                ++s.drawCalls;
+                s.drawCalls += calls(g);
                 s.shadowCasters += static_cast<int>(g.count);
             }
         if (lineCount > 0) ++s.drawCalls;
