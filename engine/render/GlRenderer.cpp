@@ -59,6 +59,8 @@ void main() {
 }
 )";
 
+// LIT and TEXTURED are defined as 0 or 1: each combination is a program of its own, as the
+// software rasteriser would run both sides of a branch on a uniform for every pixel.
 const char* meshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
@@ -66,8 +68,6 @@ in vec4 vColor;
 in vec3 vWorld;
 in vec2 vDetailUv;
 in vec4 vShadow;
-uniform int uLit;
-uniform int uUseTexture;
 uniform sampler2D uTexture;
 uniform sampler2D uDetail;  // tiling brightness variation, 2.2 m broad patches with fine grain
 uniform vec3 uLightDir;   // the direction the light travels
@@ -96,8 +96,11 @@ float Sunlit(float facing) {
 }
 void main() {
     vec4 c = vColor;
-    if (uUseTexture == 1) c *= texture(uTexture, vUv);
-    if (uLit == 1) {
+#if TEXTURED
+    c *= texture(uTexture, vUv);
+#endif
+#if LIT
+    {
         vec3 n = normalize(vNormal);
         // Broad patches and fine grain of brightness, so plain shapes read as ground, canvas and
         // metal rather than flat colour.
@@ -113,6 +116,7 @@ void main() {
         c.rgb *= ambient + uFill * fill + uLight2Color * second +
                  uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
     }
+#endif
     if (uFog == 1) {
         float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         c.rgb = mix(c.rgb, uFogColor, f);
@@ -263,10 +267,18 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
+// `source` with `defines` put in after its #version line.
+std::string WithDefines(const char* source, const std::string& defines) {
+    std::string s = source;
+    s.insert(s.find('\n') + 1, defines);
+    return s;
+}
+
 struct Program {
     GLuint id = 0;
-    void Build(const char* vs, const char* fs) {
-        GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    void Build(const char* vs, const char* fs, const std::string& defines = {}) {
+        GLuint v = Compile(GL_VERTEX_SHADER, WithDefines(vs, defines).c_str()),
+               f = Compile(GL_FRAGMENT_SHADER, WithDefines(fs, defines).c_str());
         id = glCreateProgram();
         glAttachShader(id, v);
         glAttachShader(id, f);
@@ -282,6 +294,65 @@ struct Program {
         }
     }
     GLint U(const char* name) const { return glGetUniformLocation(id, name); }
+};
+
+// One variant of the mesh program and where its uniforms are.
+struct MeshProgram {
+    Program program;
+    GLint viewProj, shadowViewProj, texture, detail, lightDir, lightColor, light2Dir, light2Color, ambient,
+        fill, shadows, shadowMap, shadowTexel, shadowStrength, fog, cameraPos, fogColor, fogRange,
+        firstInstance;
+
+    void Build(bool lit, bool textured) {
+        program.Build(meshVs, meshFs,
+                      std::string("#define LIT ") + (lit ? "1" : "0") + "\n#define TEXTURED " +
+                          (textured ? "1" : "0") + "\n");
+        const Program& p = program;
+        viewProj = p.U("uViewProj");
+        shadowViewProj = p.U("uShadowViewProj");
+        texture = p.U("uTexture");
+        detail = p.U("uDetail");
+        lightDir = p.U("uLightDir");
+        lightColor = p.U("uLightColor");
+        light2Dir = p.U("uLight2Dir");
+        light2Color = p.U("uLight2Color");
+        ambient = p.U("uAmbient");
+        fill = p.U("uFill");
+        shadows = p.U("uShadows");
+        shadowMap = p.U("uShadowMap");
+        shadowTexel = p.U("uShadowTexel");
+        shadowStrength = p.U("uShadowStrength");
+        fog = p.U("uFog");
+        cameraPos = p.U("uCameraPos");
+        fogColor = p.U("uFogColor");
+        fogRange = p.U("uFogRange");
+        firstInstance = p.U("uFirstInstance");
+    }
+
+    // The frame's view, lights, shadow map and fog (texture units: 0 the mesh's texture, 1 the
+    // shadow map, 2 the detail texture).
+    void SetFrame(const FrameList& f) const {
+        const FrameView& v = f.camera;
+        glUseProgram(program.id);
+        glUniformMatrix4fv(viewProj, 1, GL_FALSE, v.viewProj.Data());
+        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
+        glUniform3f(lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+        glUniform3f(lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+        glUniform3f(light2Dir, f.secondLightDirection.x, f.secondLightDirection.y, f.secondLightDirection.z);
+        glUniform3f(light2Color, f.secondLightColor.r, f.secondLightColor.g, f.secondLightColor.b);
+        glUniform3f(ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(fill, f.fillLight.r, f.fillLight.g, f.fillLight.b);
+        glUniform1i(shadows, f.shadows ? 1 : 0);
+        glUniform1i(shadowMap, 1);
+        glUniform1f(shadowTexel, f.shadows ? 1.0f / static_cast<float>(f.shadowMapSize) : 0.0f);
+        glUniform1f(shadowStrength, f.shadowStrength);
+        glUniform1i(fog, v.sky ? 1 : 0);
+        glUniform3f(cameraPos, v.position.x, v.position.y, v.position.z);
+        glUniform3f(fogColor, f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
+        glUniform2f(fogRange, f.fogStart, f.fogEnd);
+        glUniform1i(texture, 0);
+        glUniform1i(detail, 2);
+    }
 };
 
 struct ColorVertex {
@@ -405,11 +476,8 @@ GLuint FboOf(RenderTarget* t) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    Program mesh, shadow, sky, color, blit;
-    GLint meshViewProj, meshShadowViewProj, meshLit, meshUseTexture, meshTexture, meshDetail, meshLightDir,
-        meshLightColor, meshLight2Dir, meshLight2Color, meshAmbient, meshFill, meshShadows, meshShadowMap,
-        meshShadowTexel, meshShadowStrength, meshFog, meshCameraPos, meshFogColor, meshFogRange;
-    GLint meshFirstInstance;
+    MeshProgram meshPrograms[2][2];  // [lit][textured]
+    Program shadow, sky, color, blit;
     GLint shadowViewProj, shadowFirstInstance;
     GLint skyInvViewProj, skyCameraPos, skyTop, skyHorizon, skyGround;
     GLint colorViewProj, colorMode, colorTexture;
@@ -431,35 +499,16 @@ struct GlRenderer::Impl {
     DynamicBatch billboards, ribbons, lines, ui;
 
     Impl() {
-        mesh.Build(meshVs, meshFs);
+        for (int lit = 0; lit < 2; ++lit)
+            for (int textured = 0; textured < 2; ++textured) meshPrograms[lit][textured].Build(lit, textured);
         shadow.Build(shadowVs, shadowFs);
         sky.Build(skyVs, skyFs);
         color.Build(colorVs, colorFs);
         blit.Build(blitVs, blitFs);
-        meshViewProj = mesh.U("uViewProj");
-        meshShadowViewProj = mesh.U("uShadowViewProj");
-        meshLit = mesh.U("uLit");
-        meshUseTexture = mesh.U("uUseTexture");
-        meshTexture = mesh.U("uTexture");
-        meshDetail = mesh.U("uDetail");
-        meshLightDir = mesh.U("uLightDir");
-        meshLightColor = mesh.U("uLightColor");
-        meshLight2Dir = mesh.U("uLight2Dir");
-        meshLight2Color = mesh.U("uLight2Color");
-        meshAmbient = mesh.U("uAmbient");
-        meshFill = mesh.U("uFill");
-        meshShadows = mesh.U("uShadows");
-        meshShadowMap = mesh.U("uShadowMap");
-        meshShadowTexel = mesh.U("uShadowTexel");
-        meshShadowStrength = mesh.U("uShadowStrength");
-        meshFog = mesh.U("uFog");
-        meshCameraPos = mesh.U("uCameraPos");
-        meshFogColor = mesh.U("uFogColor");
-        meshFogRange = mesh.U("uFogRange");
-        meshFirstInstance = mesh.U("uFirstInstance");
         shadowViewProj = shadow.U("uViewProj");
         shadowFirstInstance = shadow.U("uFirstInstance");
-        for (const Program* p : {&mesh, &shadow}) {
+        for (const Program* p : {&meshPrograms[0][0].program, &meshPrograms[0][1].program,
+                                 &meshPrograms[1][0].program, &meshPrograms[1][1].program, &shadow}) {
             glUseProgram(p->id);
             glUniform1i(p->U("uInstances"), InstanceUnit);
         }
@@ -551,7 +600,9 @@ struct GlRenderer::Impl {
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteTextures(1, &white);
         glDeleteTextures(1, &detail);
-        for (Program* p : {&mesh, &shadow, &sky, &color, &blit}) glDeleteProgram(p->id);
+        for (auto& byLit : meshPrograms)
+            for (MeshProgram& p : byLit) glDeleteProgram(p.program.id);
+        for (Program* p : {&shadow, &sky, &color, &blit}) glDeleteProgram(p->id);
     }
 
     // A depth texture compared in the shader (filtered, so each tap blends its 2×2 texels).
@@ -707,48 +758,28 @@ struct GlRenderer::Impl {
     }
 
     void DrawMeshes(const FrameList& f, RenderStats& stats) {
-        const FrameView& v = f.camera;
-        glUseProgram(mesh.id);
-        glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, v.viewProj.Data());
-        glUniformMatrix4fv(meshShadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
-        glUniform3f(meshLightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
-        glUniform3f(meshLightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
-        glUniform3f(meshLight2Dir, f.secondLightDirection.x, f.secondLightDirection.y,
-                    f.secondLightDirection.z);
-        glUniform3f(meshLight2Color, f.secondLightColor.r, f.secondLightColor.g, f.secondLightColor.b);
-        glUniform3f(meshAmbient, f.ambient.r, f.ambient.g, f.ambient.b);
-        glUniform3f(meshFill, f.fillLight.r, f.fillLight.g, f.fillLight.b);
-        glUniform1i(meshShadows, f.shadows ? 1 : 0);
-        glUniform1i(meshShadowMap, 1);
-        glUniform1f(meshShadowTexel, f.shadows ? 1.0f / static_cast<float>(f.shadowMapSize) : 0.0f);
-        glUniform1f(meshShadowStrength, f.shadowStrength);
-        glUniform1i(meshFog, v.sky ? 1 : 0);
-        glUniform3f(meshCameraPos, v.position.x, v.position.y, v.position.z);
-        glUniform3f(meshFogColor, f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
-        glUniform2f(meshFogRange, f.fogStart, f.fogEnd);
-        glUniform1i(meshTexture, 0);
-        glUniform1i(meshDetail, 2);
+        for (auto& byLit : meshPrograms)
+            for (const MeshProgram& p : byLit) p.SetFrame(f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap : 0);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, detail);
         glActiveTexture(GL_TEXTURE0);
-        bool skyDrawn = !v.sky;
+        bool skyDrawn = !f.camera.sky;
         for (const InstanceGroup& g : f.groups) {
             bool blend = g.shader->transparent;
             if (blend && !skyDrawn) {  // behind everything, before what blends over it
                 DrawSky(f, stats);
                 skyDrawn = true;
-                glUseProgram(mesh.id);
             }
             if (blend) {
                 glEnable(GL_BLEND);
                 glDepthMask(GL_FALSE);
             }
-            glUniform1i(meshLit, g.shader->kind == ShaderKind::Standard ? 1 : 0);
-            glUniform1i(meshUseTexture, g.image ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(g.image, g.filter, g.mipmaps));
-            DrawGroup(g, meshFirstInstance, stats);
+            const MeshProgram& p = meshPrograms[g.shader->kind == ShaderKind::Standard][g.image != nullptr];
+            glUseProgram(p.program.id);
+            if (g.image) glBindTexture(GL_TEXTURE_2D, TextureFor(g.image, g.filter, g.mipmaps));
+            DrawGroup(g, p.firstInstance, stats);
             stats.instances += static_cast<int>(g.count);
             if (blend) {
                 glDisable(GL_BLEND);
