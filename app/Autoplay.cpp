@@ -68,6 +68,7 @@ AutoplayBot::~AutoplayBot() {
 
 void AutoplayBot::RecordFrameTime(double seconds) {
     if (stage != Stage::Playing) return;
+    ++timedFrames;
     frameSeconds += seconds;
     worstFrame = std::max(worstFrame, seconds);
 }
@@ -162,7 +163,7 @@ void AutoplayBot::StartLevel() {
         unzoomedFieldOfView = camera->fieldOfView;
     wobble = {};
     botRandom.Seed(settings.seed, 1000 + static_cast<uint64_t>(levelsPlayed));
-    frames = 0;
+    frames = timedFrames = 0;
     frameSeconds = worstFrame = 0;
     result = 0;
     // The same seed replays the same level, however long the boot and the load took.
@@ -375,7 +376,7 @@ void AutoplayBot::EndLevel(bool won) {
         struck += " " + name + " " + std::to_string(stats.Hits(row.name));
     }
     char line[480];
-    double mean = frames ? frameSeconds / static_cast<double>(frames) * 1000.0 : 0.0;
+    double mean = timedFrames ? frameSeconds / static_cast<double>(timedFrames) * 1000.0 : 0.0;
     std::snprintf(line, sizeof line,
                   "level %d: %s | shots%s | kills %d | base damage %.0f | hits%s | seconds %.1f | frames "
                   "%lld | frame ms "

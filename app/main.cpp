@@ -160,11 +160,14 @@ bool WriteScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Opti
 int RunScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
     auto bot = MakeBot(engine, o, {});
     Gv::FixedStepRun run(engine);
+    using Clock = std::chrono::steady_clock;
     while (run.Frames() < o.frames && !stopRequested) {
+        auto start = Clock::now();
         if (!window.PollEvents(engine)) break;
         run.Frame();
         if (run.Frames() == o.frames && !WriteScreenshot(engine, window, o)) return 1;
         window.Swap();
+        if (bot) bot->RecordFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     return 0;
 }
@@ -245,6 +248,7 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
         if (!paused) {
             frameStart = started;
             busySeconds = std::chrono::duration<double>(Clock::now() - started).count();
+            if (bot) bot->RecordFrameTime(busySeconds);
         }
         ++frames;
         if (paused && renderer.DrewLastFrame()) ++pausedFrames;
