@@ -116,7 +116,7 @@ std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
     wo.iconFile = Gv::DefaultAssetRoot() + "/Sprites/Icon.png";
     if (!o.screenshot.empty()) {  // drawn offscreen, by default at half the reference layout
         wo.offscreen = true;
-        if (!o.width) wo.width = 540, wo.height = 960;
+        if (!o.width) wo.width = Gv::App::OffscreenWidth, wo.height = Gv::App::OffscreenHeight;
         wo.vsync = false;
     }
     std::string error;
@@ -325,6 +325,9 @@ int main(int argc, char** argv) {
     engine.Service<Gv::DeviceSettings>().dataDir = dataDir.string();
     Quillfern::Tools::Host::Bind(&engine);
     engine.EmplaceService<Gv::FrameStats>().overlayVisible = options.stats;
+    if (options.headless)  // the size a screenshot run of the same flags would draw at
+        engine.GetScreen().SetSize(options.width ? options.width : Gv::App::OffscreenWidth,
+                                   options.width ? options.height : Gv::App::OffscreenHeight);
     if (options.balance) {
         int levels = Quillfern::Gravelin::App::Levels().Count();
         if (options.balanceLevels > 0) levels = std::min(levels, options.balanceLevels);
