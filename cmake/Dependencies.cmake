@@ -16,6 +16,8 @@ find_package(SDL2_ttf REQUIRED CONFIG)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+# Xlib: the window sizes itself where no window manager acts on a fullscreen request.
+find_package(X11 REQUIRED)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 find_package(SQLite3 REQUIRED)
 find_package(LibXml2 REQUIRED)

@@ -143,8 +143,6 @@ std::string FrameStats::Describe(const FrameSummary& s) {
 }
 
 void FrameStats::DrawOverlay(DrawQueue& q, int width, int height) const {
-    const float dot = static_cast<float>(std::max(1, width / 300));
-    const float margin = 4 * dot, advance = 6 * dot, lineHeight = 9 * dot;
     // Lines and their longest length, for the backing panel.
     int lines = 1, column = 0, longest = 0;
     for (const char* c = overlayText.data(); *c; ++c) {
@@ -156,6 +154,10 @@ void FrameStats::DrawOverlay(DrawQueue& q, int width, int height) const {
         }
     }
     if (longest == 0) return;
+    // Dots grow with the window's shorter side, as long as the longest line still fits across.
+    const int fitting = (width - 8) / (6 * longest + 8);
+    const float dot = static_cast<float>(std::max(1, std::min(std::min(width, height) / 300, fitting)));
+    const float margin = 4 * dot, advance = 6 * dot, lineHeight = 9 * dot;
     const auto top = static_cast<float>(height);
     Box(q, 0, top - (2 * margin + static_cast<float>(lines) * lineHeight),
         2 * margin + static_cast<float>(longest) * advance, top, {0, 0, 0, 0.6f});

@@ -9,6 +9,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/NativeWindow.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
@@ -131,7 +132,18 @@ void Window::WaitForEvent(int milliseconds) {
 }
 
 void Window::SetFullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
+    if (on == fullscreen) return;
+    if (on) {
+        SDL_GetWindowPosition(window, &windowedX, &windowedY);
+        SDL_GetWindowSize(window, &windowedW, &windowedH);
+    }
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullscreen = on;
+    if (!UnmanagedX11Window(window)) return;
+    // Nothing else will: cover the display, or go back to where the window was.
+    SDL_Rect place{windowedX, windowedY, windowedW, windowedH};
+    if (on && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &place) != 0) return;
+    PlaceX11Window(window, place);
 }
 
 bool Window::PollEvents(Engine& engine) {

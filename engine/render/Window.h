@@ -67,6 +67,7 @@ private:
     void* context = nullptr;
     bool offscreen = false;
     bool fullscreen = false;
+    int windowedX = 0, windowedY = 0, windowedW = 0, windowedH = 0;  // before fullscreen (window points)
     bool closeRequested = false;
     bool paused = false;
     bool minimised = false;

@@ -22,6 +22,10 @@ constexpr float TargetImpactSeconds = 1;  // the same for the burst on a struck 
 constexpr float ExplosionSeconds = 5;     // the same for a rocket's explosion
 constexpr int MaxPrewarmed = 128;  // per template: a tiny interval in the data must not flood the scene
 
+struct StrikeInProgress {
+    Gv::Handle<Bullet> bullet;
+};
+
 bool IsTarget(const Gv::Collider& c) {
     const Gv::SceneObject& o = c.Object();
     return o.CompareTag("Enemy") || o.CompareTag("Destructible");
@@ -51,6 +55,11 @@ void RocketBullet::PrewarmEffects(Gv::ObjectPool& pool, float interval) const {
     Bullet::PrewarmEffects(pool, interval);
     if (const Gv::ParticleSystem* blast = rocketExplosionFX.Get())
         pool.Prewarm(blast->Object(), CopiesFor(ExplosionSeconds, interval));
+}
+
+Bullet* Bullet::Striking(const Gv::Engine& engine) {
+    const StrikeInProgress* strike = engine.Get<StrikeInProgress>();
+    return strike ? strike->bullet.Get() : nullptr;
 }
 
 void Bullet::OnActivate() {
@@ -106,7 +115,10 @@ void Bullet::Update() {
     Gv::RaycastHit hit;
     if (!world->SweepTest(*shape, step, length, hit)) return;
     Object().SetPosition(hit.point);
+    StrikeInProgress& strike = GetEngine().Service<StrikeInProgress>();
+    strike.bullet = this;
     BulletHit(hit);
+    strike.bullet.Reset();
     Kill();
 }
 

@@ -31,6 +31,9 @@ public:
     /// flight and plays the trail effect. The previous flight's position is reset to where the
     /// projectile stands now, so the first sweeps look at this flight only.
     void StartMove(Weapon* firedBy, Gv::Vector3 direction);
+    /// The projectile whose strike `engine` is resolving now, or null: all damage done meanwhile,
+    /// also by the blasts of the props the strike sets off (which name no projectile), is its doing.
+    static Bullet* Striking(const Gv::Engine& engine);
     /// Stops the flight and gives the projectile back to the pool at once.
     void Kill();
     /// The strike's effect: damage to the target's receiver with a burst where it was struck, or an

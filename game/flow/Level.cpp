@@ -134,16 +134,13 @@ void Level::Arsenal_OnAmountHasChanged(Gv::Sender, const AmountHasChangedEventAr
 void Level::CountHit(Gv::Sender sender) {
     const Enemy* enemy = EnemyOf(GetEngine().ActiveScene(), sender);
     const Bullet* bullet = enemy ? enemy->LastHitBy() : nullptr;
-    // Every enemy one shot hurts is hurt in the frame it strikes: its blast's, and those of the
-    // barrels the blast sets off, which carry no projectile.
+    // A prop's blast names no projectile: it is the doing of the shot whose strike set it off.
+    if (!bullet) bullet = Bullet::Striking(GetEngine());
+    const Weapon* by = bullet ? bullet->GetWeapon() : nullptr;
+    if (!by) return;  // no shot's doing
+    // Every enemy one shot hurts is hurt in the frame it strikes.
     const int64_t frame = GetEngine().GetTime().frameCount;
-    if (frame == lastHitFrame && (!bullet || bullet == lastHitBullet)) return;
-    // A prop's blast counts for the weapon in hand.
-    WeaponManager* weapons = player ? player->GetWeaponManager() : nullptr;
-    const Weapon* by = bullet && bullet->GetWeapon() ? bullet->GetWeapon()
-                       : weapons                     ? weapons->ActiveWeapon()
-                                                     : nullptr;
-    if (!by) return;
+    if (frame == lastHitFrame && bullet == lastHitBullet) return;
     lastHitFrame = frame;
     lastHitBullet = bullet;
     ++stats.hits[LevelStats::Index(by->Name())];

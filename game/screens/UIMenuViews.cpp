@@ -78,7 +78,7 @@ void UILevelCompletedView::OnActivate() {
 
 void UILevelCompletedView::ClickContinueButtonHandler() {
     PlayClick();
-    App::SaveData();
+    // The win already moved the saved index on and saved it (GameManager); continue only reloads.
     App::ReloadGameScene();
 }
 

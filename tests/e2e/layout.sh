@@ -3,7 +3,8 @@
 # game runs in a window of that size and keeps a dump of where its controls lie (--dump-layout).
 # PLAY and the settings button on the main menu, the settings pop-up's four buttons, and in the
 # level the three weapon cards and the base bar must lie inside the window, and none of them over the
-# aim marker. Screenshots of the three screens go to OUT (menu-WxH.png, settings-WxH.png, hud-WxH.png).
+# aim marker; at 540x960 F11 must cover the display with PLAY in view, and give the window back.
+# Screenshots of the three screens go to OUT (menu-WxH.png, settings-WxH.png, hud-WxH.png).
 #   layout.sh GAME OUT
 # Exits 77 (skipped) when Xvfb is not installed; Xvfb and the game are always stopped.
 set -u
@@ -23,6 +24,7 @@ show_output() {
 #   gone NAMES    none of the names is in the dump
 #   inside NAMES  every name lies inside the window and apart from the aim marker (when shown)
 #   centre NAME   prints the name's centre in window coordinates from the top left: "x y"
+#   screen W H    the dump was made at W x H pixels
 layout() {
     python3 - "$work/layout.json" "$@" <<'PY'
 import json, sys
@@ -37,6 +39,8 @@ if check == "has":
     sys.exit(0 if all(n in items for n in names) else 1)
 if check == "gone":
     sys.exit(0 if not any(n in items for n in names) else 1)
+if check == "screen":
+    sys.exit(0 if [w, h] == [int(names[0]), int(names[1])] else 1)
 if check == "centre":
     x, y, rw, rh = items[names[0]]["rect"]
     print(int(x + rw / 2), int(h - (y + rh / 2)))
@@ -83,6 +87,22 @@ for size in 540x960 360x1000 900x600 1920x1080; do
     layout inside PlayButton SettingsButton || fail "main menu at $size"
     shot "$out/menu-$size.png"
 
+    if [ "$size" = 540x960 ]; then
+        # F11 covers the whole display (no window manager here: the game sizes its window itself),
+        # PLAY stays in view, and F11 again gives the window back as it was.
+        xdotool key --window "$wid" F11
+        wait_for screen 2000 1200
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "${WIDTH}x$HEIGHT" = 2000x1200 ] || fail "fullscreen window is ${WIDTH}x$HEIGHT"
+        sleep 1
+        layout inside PlayButton SettingsButton || fail "main menu in fullscreen"
+        shot "$out/menu-fullscreen.png"
+        xdotool key --window "$wid" F11
+        wait_for screen 540 960
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "${WIDTH}x$HEIGHT" = 540x960 ] || fail "back from fullscreen the window is ${WIDTH}x$HEIGHT"
+    fi
+
     click_on SettingsButton
     wait_for has SoundButton TermsButton PrivacyButton CloseButton
     sleep 1
@@ -99,4 +119,4 @@ for size in 540x960 360x1000 900x600 1920x1080; do
 
     stop_game
 done
-echo "layout OK at 540x960, 360x1000, 900x600 and 1920x1080; screenshots in $out"
+echo "layout OK at 540x960 (and fullscreen), 360x1000, 900x600 and 1920x1080; screenshots in $out"

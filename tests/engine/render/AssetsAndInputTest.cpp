@@ -136,7 +136,9 @@ public:
 };
 
 TEST(WindowEvents, MouseBecomesPointerZeroAndFocusPauses) {
-    Window& w = SharedGlWindow();
+    Window* shared = OffscreenTestWindow(GlTest::W, GlTest::H);
+    ASSERT_NE(shared, nullptr);
+    Window& w = *shared;
     TestEngine t;
     auto* probe = t.Create("Probe")->AddComponent<PauseProbe>();
     const int h = w.PixelHeight();

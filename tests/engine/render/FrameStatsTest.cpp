@@ -50,14 +50,19 @@ TEST(FrameStats, OverlayShowsInTheTopLeftWhileVisible) {
     EXPECT_EQ(renderer.Stats().uiQuads, 0) << "hidden by default";
 
     stats.overlayVisible = true;
+    // Across the top at every window shape: landscape windows once drew it wider than the screen.
+    for (auto [w, h] : {std::pair{540, 960}, {1080, 1920}, {1280, 800}, {2000, 1200}}) {
+        DrawQueue corner;
+        stats.DrawOverlay(corner, w, h);
+        ASSERT_GT(corner.uiQuads.size(), 50u) << "a panel and the text's dots";
+        for (const UiQuad& q : corner.uiQuads)
+            for (Vector2 c : q.corners) {
+                EXPECT_LE(c.x, static_cast<float>(w)) << w << "x" << h;
+                EXPECT_GT(c.y, static_cast<float>(h) * 0.85f) << "top of the screen at " << w << "x" << h;
+            }
+    }
     DrawQueue corner;
     stats.DrawOverlay(corner, 540, 960);
-    ASSERT_GT(corner.uiQuads.size(), 50u) << "a panel and the text's dots";
-    for (const UiQuad& q : corner.uiQuads)
-        for (Vector2 c : q.corners) {
-            EXPECT_LT(c.x, 540);
-            EXPECT_GT(c.y, 960 * 0.85f) << "top of the screen";
-        }
     t.Step();
     EXPECT_EQ(renderer.Stats().uiQuads, static_cast<int>(corner.uiQuads.size()));
     EXPECT_EQ(renderer.Stats().drawCalls, 1) << "the overlay is one UI batch";

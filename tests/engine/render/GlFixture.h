@@ -1,18 +1,16 @@
 #pragma once
-// One offscreen GL window for the whole test program (SDL's offscreen driver over EGL), and an
-// engine with a GlRenderer drawing into a render target of the screen's size.
+// An engine with a GlRenderer drawing into a render target of the screen's size, in the test
+// program's one offscreen GL window.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Window.h"
+#include "support/OffscreenWindow.h"
 #include "support/TestEngine.h"
 
 namespace Gv::Tests {
-
-/// The shared window; opened on first use, kept until the program exits.
-Window& SharedGlWindow();
 
 class GlTest : public ::testing::Test {
 public:

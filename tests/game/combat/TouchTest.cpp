@@ -1,11 +1,11 @@
 // A real touchscreen: SDL's finger events, taken from SDL's own event queue by the window, drive the
 // pointer and so aim the rig; the mouse events SDL makes from touches are ignored.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "RigFixture.h"
 #include "engine/render/Window.h"
+#include "support/OffscreenWindow.h"
 
 namespace Quillfern::Gravelin::Tests {
 namespace {
@@ -16,16 +16,8 @@ struct DragCounter {
 };
 
 TEST(Touch, AFingerDragThroughSdlsQueueAimsTheRig) {
-    // Keep Mesa's driver loaded to the end, so the leak checker can still name (and suppress) its
-    // one-off allocations.
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    Gv::WindowOptions options;
-    options.offscreen = true;
-    options.width = 540, options.height = 960;
-    options.vsync = false;
-    std::string error;
-    auto window = Gv::Window::Open(options, error);
-    ASSERT_TRUE(window) << error;
+    Gv::Window* window = Gv::Tests::OffscreenTestWindow(540, 960);
+    ASSERT_NE(window, nullptr);
     RigFixture f;
     auto* handler = f.rig->GetComponent<PlayerInputHandler>();
     DragCounter counter;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 #include <string>
 
@@ -16,31 +15,15 @@
 #include "game/enemies/VCamsManager.h"
 #include "game/flow/GameRun.h"
 #include "game/flow/Level.h"
+#include "support/OffscreenWindow.h"
 
 namespace Quillfern::Gravelin::Tests {
 namespace {
 
 constexpr int W = 270, H = 480;
 
-Gv::Window& OffscreenWindow() {
-    static std::unique_ptr<Gv::Window> window = [] {
-        // Keeps Mesa's software driver loaded at exit, so the leak checker can name its allocations.
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-        Gv::WindowOptions o;
-        o.offscreen = true;
-        o.width = W;
-        o.height = H;
-        o.vsync = false;
-        std::string error;
-        auto w = Gv::Window::Open(o, error);
-        if (!w) ADD_FAILURE() << error;
-        return w;
-    }();
-    return *window;
-}
-
 TEST(VictoryShot, TheSoldierStandsLitBelowTheResultButton) {
-    OffscreenWindow();
+    ASSERT_NE(Gv::Tests::OffscreenTestWindow(W, H), nullptr);
     Gv::Tests::GameRun run;
     Gv::Engine& engine = run.engine();
     engine.GetScreen().SetSize(W, H);

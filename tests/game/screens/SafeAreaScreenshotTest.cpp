@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "game/flow/GameRun.h"
 #include "game/screens/UIManager.h"
 #include "sdk/framework_ui/UIBaseCanvas.h"
+#include "support/OffscreenWindow.h"
 
 namespace Quillfern::Gravelin::Tests {
 namespace {
@@ -23,26 +23,9 @@ namespace {
 // A 9 : 20 phone at a fifth of 1080 x 2400.
 constexpr int W = 216, H = 480;
 
-Gv::Window& OffscreenWindow() {
-    static std::unique_ptr<Gv::Window> window = [] {
-        // Keeps Mesa's software driver loaded at exit, so the leak checker can name its allocations.
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-        Gv::WindowOptions o;
-        o.offscreen = true;
-        o.width = W;
-        o.height = H;
-        o.vsync = false;
-        std::string error;
-        auto w = Gv::Window::Open(o, error);
-        if (!w) ADD_FAILURE() << error;
-        return w;
-    }();
-    return *window;
-}
-
 // The heads-up display alone, over black, with `notchTop` and `notchBottom` pixels covered.
 Gv::Image DrawHud(int notchTop, int notchBottom, const char* pngName) {
-    OffscreenWindow();
+    if (!Gv::Tests::OffscreenTestWindow(W, H)) return Gv::Image(W, H);
     Gv::Tests::GameRun run;
     Gv::Engine& engine = run.engine();
     engine.GetScreen().SetSize(W, H);

@@ -2,6 +2,7 @@
 
 #include "GameplaySceneFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/kits/Destructible.h"
 #include "engine/ui/Text.h"
 #include "game/combat/PlayerManager.h"
 #include "game/combat/WeaponManager.h"
@@ -98,6 +99,29 @@ TEST(UILevelResultView, FailedScreenCountsABlastOnAPackAsOneHitAndNothingAfterTh
     ASSERT_TRUE(p.Shown(p.ui()->LevelFailedCanvas()));
     EXPECT_EQ(p.Figures(p.Result(p.ui()->LevelFailedCanvas())),
               (std::vector<std::string>{std::to_string(killed), "25%", "0%"}));
+}
+
+TEST(UILevelResultView, ARocketThatSetsOffABarrelIsOneHitForTheBazookaWhateverIsInHandWhenItBursts) {
+    Played p(2);  // its spawner waits 100 s: nothing else comes
+    // The rocket strikes a barrel on the aim ray, one runner beside it; the barrel's blast reaches
+    // farther than the rocket's, to two runners behind that only it hurts.
+    Gv::Camera* cam = p.level()->GetPlayerManager()->GameplayCamera();
+    const Gv::Vector3 onAim = cam->Object().Position() + cam->Object().Forward() * 18;
+    auto* barrel = p.run.t().Spawn("Prefabs/Props/ExplosiveBarrel", onAim - Gv::Vector3{0, 0.5f, 0});
+    Enemy* runners[] = {p.RunnerInSight(19, 1.5f), p.RunnerInSight(25.5f, -1), p.RunnerInSight(25.5f, 1)};
+    p.Tap(GameplayScene::Card(1));
+    p.Drag(0.2f);
+    p.Tap(GameplayScene::Card(0));  // the rifle in hand while the rocket flies
+    ASSERT_EQ(p.weapons()->ActiveWeapon()->Name(), WeaponName::Ak47);
+    ASSERT_FALSE(barrel->GetComponent<Gv::Destructible>()->IsDestroyed()) << "burst before the switch";
+    p.Seconds(1);
+    ASSERT_TRUE(barrel->GetComponent<Gv::Destructible>()->IsDestroyed());
+    for (Enemy* e : runners) EXPECT_LT(e->Health(), e->maxHealth) << "not caught";
+    const LevelStats& s = p.level()->Stats();
+    EXPECT_EQ(s.Shots(WeaponName::Bazooka), 1);
+    EXPECT_EQ(s.Hits(WeaponName::Bazooka), 1) << "the barrel's blast is the rocket's hit";
+    EXPECT_EQ(s.TotalShots(), 1);
+    EXPECT_EQ(s.TotalHits(), 1);
 }
 
 }  // namespace

@@ -62,7 +62,15 @@ TEST(UIManager, PlayShowsTheHeadsUpDisplayAtOnceWithoutAnIntroAndAfterItOtherwis
     }
 }
 
-TEST(UIManager, LevelCompletedScreenWaitsOneRealSecondAlsoInSlowMotionAndContinueSavesTheNextIndex) {
+// The saves in the log: each writes its "Saving progress" line first.
+int SavesLogged(const Gv::Log& log) {
+    int saves = 0;
+    for (const Gv::LogEntry& e : log.Entries())
+        if (e.message.starts_with("Saving progress")) ++saves;
+    return saves;
+}
+
+TEST(UIManager, LevelCompletedScreenWaitsOneRealSecondAlsoInSlowMotionAndTheWinIsSavedOnce) {
     for (float scale : {1.0f, 0.3f}) {
         SCOPED_TRACE(scale);
         GameplayScene s(0, true);
@@ -86,6 +94,7 @@ TEST(UIManager, LevelCompletedScreenWaitsOneRealSecondAlsoInSlowMotionAndContinu
         Gv::Handle<FrameworkUI::HyperCasual::UIManager> old = ui;
         s.Tap(GameplayScene::ResultButton);
         EXPECT_FALSE(old);  // the scene was reloaded
+        EXPECT_EQ(SavesLogged(s.run.t().log()), 1) << "from the win through continue";
         EXPECT_EQ(App::CurrentLevelIndex(), 1);
         EXPECT_NE(s.run.store().GetString(App::RecordKey, "").find("\"currentLevel\":1"), std::string::npos);
         // The tutorial flag was never cleared (no drag) and is saved as it was.

@@ -1,35 +1,16 @@
 #pragma once
-// A real GL context for the GPU texture tools: one offscreen window (SDL's offscreen driver over
-// EGL) for the whole test program, and a fresh GlRenderer per test.
+// A real GL context for the GPU texture tools: the test program's offscreen window, and a fresh
+// GlRenderer per test.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/render/GlRenderer.h"
-#include "engine/render/Window.h"
+#include "support/OffscreenWindow.h"
 
 namespace Gv::Tests {
-
-inline Window& ToolsGlWindow() {
-    static std::unique_ptr<Window> window = [] {
-        // Keep Mesa's software driver loaded so its one-off allocations keep their module name for
-        // the leak checker's suppressions.
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-        WindowOptions o;
-        o.offscreen = true;
-        o.width = 16;
-        o.height = 16;
-        o.vsync = false;
-        std::string error;
-        auto w = Window::Open(o, error);
-        if (!w) ADD_FAILURE() << error;
-        return w;
-    }();
-    return *window;
-}
 
 class GpuTextureTest : public ::testing::Test {
 public:
@@ -38,7 +19,7 @@ public:
 
 protected:
     void SetUp() override {
-        ToolsGlWindow();
+        ASSERT_NE(OffscreenTestWindow(16, 16), nullptr);
         renderer = std::make_unique<GlRenderer>();
     }
     void TearDown() override { renderer.reset(); }
