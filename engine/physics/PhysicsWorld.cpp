@@ -88,6 +88,14 @@ int Depth(const SceneObject& o) {
     return d;
 }
 
+// A parked body is static to Bullet. Its per-body passes skip static bodies, but integrate and damp
+// every body that is neither static nor kinematic, asleep or not: a parked limb left with mass 0 and
+// no flag would still be integrated on every step.
+void SetParkedFlag(btRigidBody& rb, bool parked) {
+    int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT;
+    rb.setCollisionFlags(parked ? flags | btCollisionObject::CF_STATIC_OBJECT : flags);
+}
+
 btVector3 SafeNormal(const btVector3& n) {
     btScalar len = n.length();
     return len > 1e-6f ? n / len : btVector3(0, 1, 0);
@@ -830,7 +838,10 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
     rb->clearForces();
     ApplyGravity(b);
     for (CharacterJoint* j : b.joints) impl->UpdateJoint(*j);
-    if (b.parked) return;  // woken and paired when it comes back
+    if (b.parked) {  // woken and paired when it comes back
+        SetParkedFlag(*rb, true);
+        return;
+    }
     rb->forceActivationState(def.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     impl->RefreshPairs(*rb);
 }
@@ -851,9 +862,8 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
     // Back in the world where its object stands now.
     b.parked = false;
     impl->UpdateLive(b);
-    if (kinematic)
-        rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
-                              ~btCollisionObject::CF_STATIC_OBJECT);
+    SetParkedFlag(*rb, false);
+    if (kinematic) rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     SceneObject& o = b.Object();
     Vector3 p = o.Position();
     Quaternion q = o.Rotation();
@@ -929,14 +939,15 @@ void PhysicsWorld::Impl::Park(btCollisionObject& o) {
     proxy->m_collisionFilterGroup = 0;
     proxy->m_collisionFilterMask = 0;
     broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    // Not simulated, and not kinematic to Bullet either, which would work out a kinematic body's
+    // velocity every step; the flag comes back with the body.
+    o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     if (auto* rb = btRigidBody::upcast(&o)) {
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
         rb->clearForces();
+        SetParkedFlag(*rb, true);
     }
-    // Not simulated, and not kinematic to Bullet either, which would work out a kinematic body's
-    // velocity every step; the flag comes back with the body.
-    o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     o.forceActivationState(DISABLE_SIMULATION);
 }
 
@@ -984,6 +995,7 @@ void PhysicsWorld::ApplyMass(Rigidbody& b) {
     rb->getCollisionShape()->calculateLocalInertia(m, inertia);
     rb->setMassProps(m, inertia);
     rb->updateInertiaTensor();
+    if (b.parked) SetParkedFlag(*rb, true);
 }
 
 void PhysicsWorld::ApplyDamping(Rigidbody& b) {

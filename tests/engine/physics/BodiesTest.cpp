@@ -126,6 +126,13 @@ TEST_F(PhysicsTest, UnsimulatedBodiesAreOutOfTheWorldAndComeBackWhereTheirObject
     EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
     t.Step(0.02f, 120);
     EXPECT_NEAR(limb->Object().Position().y, 0.5f, 0.05f);
+
+    // Made kinematic and dynamic again while parked, a body still falls once it is back.
+    dynamic->SetKinematic(true);
+    dynamic->SetKinematic(false);
+    dynamic->SetSimulated(true);
+    t.Step(0.02f, 120);
+    EXPECT_NEAR(dynamic->Object().Position().y, 0.5f, 0.05f);
 }
 
 TEST_F(PhysicsTest, SwitchedOffObjectsKeepTheirPhysicsOutOfTheWorldAndComeBackWhereTheyStand) {
