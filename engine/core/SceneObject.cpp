@@ -211,6 +211,7 @@ bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
 void SceneObject::MarkWorldDirty() {
     if (worldDirty) return;
     worldDirty = true;
+    if (transformVersion) poseVersion = *transformVersion;
     for (SceneObject* c : children) c->MarkWorldDirty();
 }
 

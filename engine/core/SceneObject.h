@@ -94,6 +94,11 @@ public:
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
     Matrix4x4 LocalToWorldMatrix() const;
+    /// The engine's transform count as of the last change to this object's world pose, its own or an
+    /// ancestor's. A reader that took Rotation() or the world matrix at count v knows the pose is
+    /// unchanged while PoseVersion() <= v (a change an object waiting to be worked out already had
+    /// counts once, when it started waiting), so it can skip objects that have not moved.
+    uint64_t PoseVersion() const { return poseVersion; }
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
@@ -208,8 +213,9 @@ private:
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
     uint64_t* transformVersion;  // the engine's counter; null in a stored hierarchy, which nothing caches
+    uint64_t poseVersion = 0;
     void CountTransformChange() {
-        if (transformVersion) ++*transformVersion;
+        if (transformVersion) poseVersion = ++*transformVersion;
     }
     // The world pose, worked out when first read after a change of this object or an ancestor; a
     // dirty object's descendants are all dirty too.

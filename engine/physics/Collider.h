@@ -60,6 +60,7 @@ private:
     bool joined = false;        // part of the body's shape (not a trigger or a mesh)
     Vector3 pushedPosition;     // last pose given to its own Bullet object
     Quaternion pushedRotation;
+    uint64_t poseSeen = 0;  // the engine's transform count when the world last read the object's pose
     int listIndex = -1;
     int builtLayer = -1;
     uint32_t queryStamp = 0;

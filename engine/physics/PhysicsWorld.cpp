@@ -1044,16 +1044,20 @@ void PhysicsWorld::SyncPoses(bool layers) {
             }
         return;
     }
+    // Only objects whose pose changed since this world last read it are read again and compared.
     for (Collider* c : m.liveColliders) {
         btCollisionObject* o = m.Own(*c);
-        Vector3 p;
-        Quaternion q;
-        c->ShapePose(p, q);
-        if (!(p == c->pushedPosition) || !(q == c->pushedRotation)) {
-            o->setWorldTransform(ToBt(p, q));
-            m.world.updateSingleAabb(o);
-            c->pushedPosition = p;
-            c->pushedRotation = q;
+        if (c->Object().PoseVersion() > c->poseSeen) {
+            c->poseSeen = version;
+            Vector3 p;
+            Quaternion q;
+            c->ShapePose(p, q);
+            if (!(p == c->pushedPosition) || !(q == c->pushedRotation)) {
+                o->setWorldTransform(ToBt(p, q));
+                m.world.updateSingleAabb(o);
+                c->pushedPosition = p;
+                c->pushedRotation = q;
+            }
         }
         if (int layer = c->Layer(); layer != c->builtLayer) {
             c->builtLayer = layer;
@@ -1061,25 +1065,27 @@ void PhysicsWorld::SyncPoses(bool layers) {
         }
     }
     for (Rigidbody* b : m.liveBodies) {  // a parked body is posed when it comes back
-        BodySlot& slot = m.Of(*b);
-        btRigidBody* rb = slot.rb.get();
         SceneObject& obj = b->Object();
-        Vector3 p = obj.Position();
-        Quaternion q = obj.Rotation();
-        if (!(p == b->writtenPosition) || !(q == b->writtenRotation)) {
-            btTransform t = BodyTransform(*b, p, q);
-            rb->setWorldTransform(t);
-            if (!slot.def.isKinematic) {  // moved by hand: a teleport
-                rb->setInterpolationWorldTransform(t);
-                rb->activate(true);
+        if (obj.PoseVersion() > b->poseSeen) {
+            b->poseSeen = version;
+            Vector3 p = obj.Position();
+            Quaternion q = obj.Rotation();
+            if (!(p == b->writtenPosition) || !(q == b->writtenRotation)) {
+                BodySlot& slot = m.Of(*b);
+                btTransform t = BodyTransform(*b, p, q);
+                slot.rb->setWorldTransform(t);
+                if (!slot.def.isKinematic) {  // moved by hand: a teleport
+                    slot.rb->setInterpolationWorldTransform(t);
+                    slot.rb->activate(true);
+                }
+                m.world.updateSingleAabb(slot.rb.get());
+                b->writtenPosition = p;
+                b->writtenRotation = q;
             }
-            m.world.updateSingleAabb(rb);
-            b->writtenPosition = p;
-            b->writtenRotation = q;
         }
         if (int layer = obj.Layer(); layer != b->builtLayer) {
             b->builtLayer = layer;
-            Refilter(*rb, layer, false);
+            Refilter(*m.Rb(*b), layer, false);
         }
     }
     syncedVersion = version;

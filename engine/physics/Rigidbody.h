@@ -113,6 +113,7 @@ private:
     Vector3 keptAngularVelocity;
     Vector3 writtenPosition;  // the object's pose as last written or pushed
     Quaternion writtenRotation;
+    uint64_t poseSeen = 0;  // the engine's transform count when the world last read the object's pose
     int listIndex = -1;
     int builtLayer = -1;
     int depth = 0;  // hierarchy depth: parents are written back before children
