@@ -83,6 +83,37 @@ TEST_F(PhysicsTest, SweepStopsAtAWallAndSeesPosesSetThisFrame) {
     EXPECT_NEAR(hit.point.z, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsTest, QueriesSeeCollidersAndBodiesMovedThroughTheirAncestors) {
+    // A static box and a kinematic ball two levels under a root. Between queries the root moves, the
+    // middle object moves while its children's poses still wait to be worked out, and other code reads
+    // positions in between: each query finds both where they stand.
+    SceneObject* root = t.Create("Root");
+    SceneObject* middle = t.Create("Middle", root);
+    SceneObject* box = t.Create("Box", middle);
+    box->AddComponent<BoxCollider>();
+    SceneObject* ball = t.Create("Ball", middle);
+    ball->SetLocalPosition({0, 0, 5});
+    ball->AddComponent<SphereCollider>();
+    ball->AddComponent<Rigidbody>()->SetKinematic(true);
+    t.Step(0.02f);
+    RaycastHit hit;
+    const Vector3 down{0, -1, 0};
+    for (Vector3 at : {Vector3{3, 0, 0}, Vector3{-6, 2, 1}, Vector3{0, 0, -2}}) {
+        SCOPED_TRACE(at.x);
+        root->SetPosition(at);
+        (void)box->Position();  // a reader that works out the ancestors' poses only
+        middle->SetLocalPosition({1, 0, 0});
+        ASSERT_TRUE(world().Raycast(at + Vector3{1, 10, 0}, down, hit));
+        EXPECT_EQ(hit.collider.Get(), box->GetComponent<Collider>());
+        ASSERT_TRUE(world().Raycast(at + Vector3{1, 10, 5}, down, hit));
+        EXPECT_EQ(hit.collider.Get(), ball->GetComponent<Collider>());
+        middle->SetLocalPosition({});
+        t.Step(0.02f);
+        ASSERT_TRUE(world().Raycast(at + Vector3{0, 10, 5}, down, hit));
+        EXPECT_EQ(hit.collider.Get(), ball->GetComponent<Collider>());
+    }
+}
+
 TEST_F(PhysicsTest, OverlapFindsEveryColliderOfACompoundBody) {
     SceneObject* root =
         t.SpawnJson(R"({"name": "Crate", "components": [{"type": "Rigidbody", "useGravity": false}],
