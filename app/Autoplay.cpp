@@ -34,7 +34,10 @@ namespace {
 constexpr int ClickHoldFrames = 2;
 constexpr int ResultWaitFrames = 120;  // the result screen comes a second after the end
 constexpr float AimGain = 0.6f;
-constexpr float MaxStep = 40;
+// The perfect bot's longest drag step in a frame, and how near the aim counts as on target, as
+// shares of the screen height: it plays alike at every window size.
+constexpr float MaxStep = 40.0f / 1920;
+constexpr float PerfectOnTarget = 10.0f / 1920;
 constexpr int GiveUpFrames = 60 * 60;
 
 GameManager* FindGameManager(Engine& e) {
@@ -68,6 +71,7 @@ AutoplayBot::~AutoplayBot() {
 
 void AutoplayBot::RecordFrameTime(double seconds) {
     if (stage != Stage::Playing) return;
+    ++timedFrames;
     frameSeconds += seconds;
     worstFrame = std::max(worstFrame, seconds);
 }
@@ -162,7 +166,7 @@ void AutoplayBot::StartLevel() {
         unzoomedFieldOfView = camera->fieldOfView;
     wobble = {};
     botRandom.Seed(settings.seed, 1000 + static_cast<uint64_t>(levelsPlayed));
-    frames = 0;
+    frames = timedFrames = 0;
     frameSeconds = worstFrame = 0;
     result = 0;
     // The same seed replays the same level, however long the boot and the load took.
@@ -304,7 +308,7 @@ void AutoplayBot::Play() {
                 wanted = row.name;
                 break;
             }
-    const float onTargetPixels = person ? 0.01f * static_cast<float>(s.height) : 10.0f;
+    const float onTargetPixels = (person ? 0.01f : PerfectOnTarget) * static_cast<float>(s.height);
     const WeaponRow* activeRow = weapons->RowOf(active);
     const bool automatic = activeRow && activeRow->fireMode == FireMode::WhileDragging;
     if (pressed && active->Name() != wanted && automatic) {
@@ -346,7 +350,7 @@ void AutoplayBot::Play() {
     // by the error seen through the scope shrunk back to the unmagnified view.
     const float magnification = unzoomedFieldOfView / std::max(camera->fieldOfView, 1.0f);
     Vector2 step = error * (AimGain / std::max(magnification, 1.0f));
-    const float maxStep = person ? FingerSpeed * static_cast<float>(s.height) * dt : MaxStep;
+    const float maxStep = (person ? FingerSpeed * dt : MaxStep) * static_cast<float>(s.height);
     float len = step.Magnitude();
     if (len > maxStep) step = step * (maxStep / len);
     MoveTo(pointer + step);
@@ -375,7 +379,7 @@ void AutoplayBot::EndLevel(bool won) {
         struck += " " + name + " " + std::to_string(stats.Hits(row.name));
     }
     char line[480];
-    double mean = frames ? frameSeconds / static_cast<double>(frames) * 1000.0 : 0.0;
+    double mean = timedFrames ? frameSeconds / static_cast<double>(timedFrames) * 1000.0 : 0.0;
     std::snprintf(line, sizeof line,
                   "level %d: %s | shots%s | kills %d | base damage %.0f | hits%s | seconds %.1f | frames "
                   "%lld | frame ms "

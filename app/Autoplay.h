@@ -43,7 +43,8 @@ public:
     /// A level never started (its data did not load).
     bool Failed() const { return failed; }
     void Run(Engine& engine) override;
-    /// Real seconds the last frame took, for the report.
+    /// Real seconds the last frame's work took (not the wait for the next frame's start), for the
+    /// level line; the runs leave out the frames drawn while paused.
     void RecordFrameTime(double seconds);
 
 private:
@@ -84,6 +85,7 @@ private:
     float unzoomedFieldOfView = 60;
     Random botRandom;
     int64_t frames = 0;
+    int64_t timedFrames = 0;  // frames with a recorded time
     double frameSeconds = 0, worstFrame = 0;
     int result = 0;  // 1 won, -1 lost
     bool failed = false;

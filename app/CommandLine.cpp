@@ -72,8 +72,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& 
                        "--size",
                        "must be WIDTHxHEIGHT, whole numbers from 64 to 16384, not \"" + text + "\"");
            },
-           "Window (or screenshot) size in pixels, e.g. 900x600 (default: fitted to the desktop; "
-           "screenshots 540x960)")
+           "Window, screenshot or headless screen size in pixels, e.g. 900x600 (default: the window "
+           "fitted to the desktop; screenshots and headless runs 540x960)")
         ->type_name("WxH");
     cli.add_option(
         "--dump-layout", o.layoutFile,

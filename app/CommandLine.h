@@ -9,6 +9,9 @@ namespace Gv::App {
 
 /// This build's name and version, as --version prints it and replays carry it.
 inline constexpr const char* BuildVersion = "gravelin 0.1.0";
+/// The screen of screenshot and headless runs without --size: half the 1080 × 1920 design layout,
+/// the window's size where there is no desktop to fit it to.
+inline constexpr int OffscreenWidth = 540, OffscreenHeight = 960;
 
 struct Options {
     bool headless = false;
@@ -28,8 +31,8 @@ struct Options {
     int seeds = 20;
     int balanceLevels = 0;  // with --balance, the first N levels (--levels); 0 plays them all
     std::optional<uint64_t> seed;
-    /// Window (or offscreen) size in pixels; 0 × 0 fits the window to the desktop, and a screenshot
-    /// is 540 × 960 then.
+    /// Window, offscreen or headless screen size in pixels; 0 × 0 fits the window to the desktop,
+    /// and makes screenshot and headless runs OffscreenWidth × OffscreenHeight.
     int width = 0;
     int height = 0;
     /// A JSON file for where the buttons, cards, base bar and aim lie (LayoutDump.h).

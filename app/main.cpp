@@ -116,7 +116,7 @@ std::unique_ptr<Gv::Window> OpenWindow(const Gv::App::Options& o) {
     wo.iconFile = Gv::DefaultAssetRoot() + "/Sprites/Icon.png";
     if (!o.screenshot.empty()) {  // drawn offscreen, by default at half the reference layout
         wo.offscreen = true;
-        if (!o.width) wo.width = 540, wo.height = 960;
+        if (!o.width) wo.width = Gv::App::OffscreenWidth, wo.height = Gv::App::OffscreenHeight;
         wo.vsync = false;
     }
     std::string error;
@@ -160,11 +160,14 @@ bool WriteScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Opti
 int RunScreenshot(Gv::Engine& engine, Gv::Window& window, const Gv::App::Options& o) {
     auto bot = MakeBot(engine, o, {});
     Gv::FixedStepRun run(engine);
+    using Clock = std::chrono::steady_clock;
     while (run.Frames() < o.frames && !stopRequested) {
+        auto start = Clock::now();
         if (!window.PollEvents(engine)) break;
         run.Frame();
         if (run.Frames() == o.frames && !WriteScreenshot(engine, window, o)) return 1;
         window.Swap();
+        if (bot) bot->RecordFrameTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     return 0;
 }
@@ -245,6 +248,7 @@ int RunInteractive(Gv::Engine& engine, Gv::Window& window, const Gv::App::Option
         if (!paused) {
             frameStart = started;
             busySeconds = std::chrono::duration<double>(Clock::now() - started).count();
+            if (bot) bot->RecordFrameTime(busySeconds);
         }
         ++frames;
         if (paused && renderer.DrewLastFrame()) ++pausedFrames;
@@ -321,6 +325,9 @@ int main(int argc, char** argv) {
     engine.Service<Gv::DeviceSettings>().dataDir = dataDir.string();
     Quillfern::Tools::Host::Bind(&engine);
     engine.EmplaceService<Gv::FrameStats>().overlayVisible = options.stats;
+    if (options.headless)  // the size a screenshot run of the same flags would draw at
+        engine.GetScreen().SetSize(options.width ? options.width : Gv::App::OffscreenWidth,
+                                   options.width ? options.height : Gv::App::OffscreenHeight);
     if (options.balance) {
         int levels = Quillfern::Gravelin::App::Levels().Count();
         if (options.balanceLevels > 0) levels = std::min(levels, options.balanceLevels);

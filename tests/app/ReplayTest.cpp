@@ -1,8 +1,11 @@
-// Replays: a recorded bot run played back ends with the same level lines; a replay from another
-// format or build, or with a damaged line, is refused naming the line, and nothing runs.
+// Replays: a recorded bot run played back ends with the same level lines; a headless recording
+// keeps the screen size it played on; a replay from another format or build, or with a damaged
+// line, is refused naming the line, and nothing runs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "GameProcess.h"
 
@@ -19,6 +22,25 @@ TEST(Replay, ARecordedBotRunReplaysToTheSameLevelLines) {
         Game(dir, "--headless --replay " + dir.File("run.jsonl") + " --data-dir " + dir.File("b"));
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(Results(replayed.out), Results(recorded.out));
+}
+
+TEST(Replay, AHeadlessRunPlaysOnTheScreenOfAScreenshotRunOfTheSameFlags) {
+    // The recording's header keeps the screen the run played on.
+    struct Case {
+        const char* flags;
+        int width, height;
+    } cases[] = {{"", 540, 960}, {"--size 900x600", 900, 600}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        GameRun r = Game(dir, std::string("--headless --frames 5 ") + c.flags + " --data-dir " +
+                                  dir.File("d") + " --record " + dir.File("run.jsonl"));
+        ASSERT_EQ(r.code, 0) << c.flags << r.err;
+        const std::string text = Slurp(dir.File("run.jsonl"));
+        const nlohmann::json header = nlohmann::json::parse(text.substr(0, text.find('\n')), nullptr, false);
+        ASSERT_TRUE(header.is_object()) << text;
+        EXPECT_EQ(header.value("width", 0), c.width) << c.flags;
+        EXPECT_EQ(header.value("height", 0), c.height) << c.flags;
+    }
 }
 
 TEST(Replay, RefusesAnotherFormatOrBuildAndDamagedLines) {

@@ -233,6 +233,10 @@ until logged complete; do
     fi
 done
 [ -f "$out/ragdoll.png" ] || fail "no kill showed on the bot's hit marker"
+# The level line gives the window's frame times, as a headless run gives its own.
+line=$(grep -m 1 '^level 1: won' "$work/game.out")
+echo "$line" | grep -Eq 'frame ms mean [0-9.]*[1-9][0-9.]* worst [0-9.]*[1-9]' ||
+    fail "the window's level line has no frame times: $line"
 sleep 1.6  # the result screen comes a second after the end; the bot leaves it 120 frames after
 shot "$out/completed.png"
 changed "$out/hud.png" "$out/completed.png" || fail "the level-completed screen looks like the heads-up display"
