@@ -3,7 +3,9 @@
 //   trails and a HUD's worth of UI quads.
 // - BM_RenderBattlefield: level 1 as the game shows it (shadows from its light, sky, fog, the
 //   soldier at the post) with 30 runners on the lanes and the same effects and HUD quads.
-// Counters: `draw_calls`, `shadow_casters`, `instances`, `allocs_per_frame`, and `finish_ms`: the wall
+// Counters: `draw_calls`, `shadow_casters`, `instances`, `allocs_per_frame` (the whole renderer,
+// the GL driver's allocations within its calls included), `frame_list_allocs` (building the frame
+// list alone, the engine's side), and `finish_ms`: the wall
 // time from the renderer's return to the end of the swap and glFinish, which the window waits for
 // too (the software rasteriser's threads finishing the frame); `frame_cpu_ms`: CPU time of all the
 // process's threads over the whole frame, renderer and rasteriser, which a busy machine disturbs
@@ -22,6 +24,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawQueue.h"
+#include "engine/render/FrameList.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -80,11 +83,13 @@ double ProcessCpuSeconds() {
 // outside the measured time (the software rasteriser would otherwise dominate).
 void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window& window) {
     DrawQueue& q = engine.Service<DrawQueue>();
-    for (int i = 0; i < 2; ++i) {  // warm-up: GPU buffers reach their size
+    FrameList list;
+    for (int i = 0; i < 2; ++i) {  // warm-up: GPU buffers and the lists reach their size
         FillQueue(q, 0);
+        BuildFrameList(engine, 540, 960, list);
         renderer.Run(engine);
     }
-    uint64_t allocs = 0;
+    uint64_t allocs = 0, listAllocs = 0;
     int64_t frames = 0;
     double finishSeconds = 0, frameCpuSeconds = 0;
     for (auto _ : state) {
@@ -104,6 +109,12 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
             std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count();
         double cpuNow = ProcessCpuSeconds();
         frameCpuSeconds += cpuNow - cpuBefore;
+        // The frame list again, alone: what the engine's side of a frame allocates.
+        FillQueue(q, static_cast<float>(frames % 2));
+        uint64_t listBefore = Bench::AllocationCount();
+        BuildFrameList(engine, 540, 960, list);
+        listAllocs += Bench::AllocationCount() - listBefore;
+        q.Clear();
         state.ResumeTiming();
     }
     state.counters["draw_calls"] = renderer.Stats().drawCalls;
@@ -113,6 +124,8 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
     state.counters["finish_ms"] = frames ? finishSeconds * 1000 / static_cast<double>(frames) : 0;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["frame_list_allocs"] =
+        frames ? static_cast<double>(listAllocs) / static_cast<double>(frames) : 0;
 }
 
 void BM_RenderGameplayFrame(benchmark::State& state) {

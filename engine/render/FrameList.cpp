@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawQueue.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace Gv {
@@ -26,6 +27,7 @@ struct FrameScratch {
         const MeshRenderer* renderer;
         uint32_t rank;  // in the order renderers were enabled: equal items keep it
         FrameInstance instance;
+        float depth = 0;  // of the bounding sphere's centre along the view, for opaque items seen
     };
     std::vector<Item> items, seen, casters;
 };
@@ -38,6 +40,13 @@ bool GroupOrder(const FrameScratch::Item& a, const FrameScratch::Item& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.image != b.image) return a.image < b.image;
     return a.rank < b.rank;  // as a stable sort would, without its buffer
+}
+// Within a group, opaque instances nearest first: what they hide fails the depth test before it
+// is shaded.
+bool SeenOrder(const FrameScratch::Item& a, const FrameScratch::Item& b) {
+    if (!SameGroup(a, b)) return GroupOrder(a, b);
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.rank < b.rank;
 }
 
 bool CastsShadows(const MeshRenderer& r) {
@@ -183,6 +192,8 @@ void CollectInstances(Engine& engine, FrameList& out, bool shadows) {
         if (isSeen) {
             seen.push_back(it);
             seen.back().mesh = ForSize(it.mesh, world, onScreen.At(world.centre));
+            if (!it.renderer->GetShader()->transparent)
+                seen.back().depth = Vector3::Dot(world.centre - out.camera.position, out.camera.forward);
         }
         if (casts) {
             casters.push_back(it);
@@ -192,7 +203,7 @@ void CollectInstances(Engine& engine, FrameList& out, bool shadows) {
             c.image = nullptr;
         }
     }
-    std::sort(seen.begin(), seen.end(), GroupOrder);
+    std::sort(seen.begin(), seen.end(), SeenOrder);
     std::sort(casters.begin(), casters.end(), GroupOrder);
     AddGroups(seen, out.groups, out.instances);
     AddGroups(casters, out.shadowGroups, out.instances);
@@ -228,17 +239,27 @@ void BatchUi(const DrawQueue& q, FrameList& out) {
 
 }  // namespace
 
+uint32_t InstancesPerDraw(const Mesh& mesh) {
+    constexpr uint32_t MaxCopies = 1024, IndexRange = 65536;
+    const auto vertices = static_cast<uint32_t>(std::max<size_t>(mesh.positions.size(), 1));
+    return std::clamp(IndexRange / vertices, 1u, MaxCopies);
+}
+
 RenderStats FrameList::Count() const {
     RenderStats s;
+    auto calls = [](const InstanceGroup& g) {
+        const uint32_t perDraw = InstancesPerDraw(*g.mesh);
+        return static_cast<int>((g.count + perDraw - 1) / perDraw);
+    };
     if (hasView) {
         if (camera.sky) ++s.drawCalls;
         for (const InstanceGroup& g : groups) {
-            ++s.drawCalls;
+            s.drawCalls += calls(g);
             s.instances += static_cast<int>(g.count);
         }
         if (shadows)
             for (const InstanceGroup& g : shadowGroups) {
-                ++s.drawCalls;
+                s.drawCalls += calls(g);
                 s.shadowCasters += static_cast<int>(g.count);
             }
         if (lineCount > 0) ++s.drawCalls;

@@ -105,6 +105,11 @@ struct FrameList {
     RenderStats Count() const;
 };
 
+/// How many instances of `mesh` one draw call takes: the backend keeps up to this many copies of a
+/// mesh's vertices in one buffer, addressed by 16-bit indices, so a group of more instances is
+/// drawn in several calls.
+uint32_t InstancesPerDraw(const Mesh& mesh);
+
 /// Fills `out` from the engine's main camera, first two lights, render settings, active mesh renderers
 /// and DrawQueue, for a target of `width` × `height` pixels.
 void BuildFrameList(Engine& engine, int width, int height, FrameList& out);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -24,13 +25,13 @@ const char* meshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aM0;
-layout(location = 4) in vec4 aM1;
-layout(location = 5) in vec4 aM2;
-layout(location = 6) in vec4 aM3;
-layout(location = 7) in vec4 aColor;
+layout(location = 3) in float aCopy;  // which copy of the mesh in its batch buffer
 uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
+// Five texels per instance: the model matrix's columns, then the colour. Copy k of a draw is
+// instance uFirstInstance + k.
+uniform samplerBuffer uInstances;
+uniform int uFirstInstance;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -40,12 +41,15 @@ out vec3 vWorld;
 out vec2 vDetailUv;
 out vec4 vShadow;
 void main() {
+    int instance = (uFirstInstance + int(aCopy)) * 5;
+    vec4 aM0 = texelFetch(uInstances, instance), aM1 = texelFetch(uInstances, instance + 1),
+         aM2 = texelFetch(uInstances, instance + 2), aM3 = texelFetch(uInstances, instance + 3);
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     // Inverse transpose of a rotation-times-scale matrix: divide by each axis's squared scale.
     vec3 scale2 = vec3(dot(aM0.xyz, aM0.xyz), dot(aM1.xyz, aM1.xyz), dot(aM2.xyz, aM2.xyz));
     vNormal = mat3(m) * (aNormal / max(scale2, vec3(1e-12)));
     vUv = aUv;
-    vColor = aColor;
+    vColor = texelFetch(uInstances, instance + 4);
     vec4 world = m * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vec3 d = aPos * sqrt(scale2), an = abs(aNormal);
@@ -55,6 +59,8 @@ void main() {
 }
 )";
 
+// LIT and TEXTURED are defined as 0 or 1: each combination is a program of its own, as the
+// software rasteriser would run both sides of a branch on a uniform for every pixel.
 const char* meshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
@@ -62,8 +68,6 @@ in vec4 vColor;
 in vec3 vWorld;
 in vec2 vDetailUv;
 in vec4 vShadow;
-uniform int uLit;
-uniform int uUseTexture;
 uniform sampler2D uTexture;
 uniform sampler2D uDetail;  // tiling brightness variation, 2.2 m broad patches with fine grain
 uniform vec3 uLightDir;   // the direction the light travels
@@ -92,8 +96,11 @@ float Sunlit(float facing) {
 }
 void main() {
     vec4 c = vColor;
-    if (uUseTexture == 1) c *= texture(uTexture, vUv);
-    if (uLit == 1) {
+#if TEXTURED
+    c *= texture(uTexture, vUv);
+#endif
+#if LIT
+    {
         vec3 n = normalize(vNormal);
         // Broad patches and fine grain of brightness, so plain shapes read as ground, canvas and
         // metal rather than flat colour.
@@ -109,6 +116,7 @@ void main() {
         c.rgb *= ambient + uFill * fill + uLight2Color * second +
                  uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
     }
+#endif
     if (uFog == 1) {
         float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         c.rgb = mix(c.rgb, uFogColor, f);
@@ -120,13 +128,15 @@ void main() {
 // Depth only, from the light.
 const char* shadowVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 3) in vec4 aM0;
-layout(location = 4) in vec4 aM1;
-layout(location = 5) in vec4 aM2;
-layout(location = 6) in vec4 aM3;
+layout(location = 3) in float aCopy;
 uniform mat4 uViewProj;
+uniform samplerBuffer uInstances;
+uniform int uFirstInstance;
 void main() {
-    gl_Position = uViewProj * (mat4(aM0, aM1, aM2, aM3) * vec4(aPos, 1.0));
+    int instance = (uFirstInstance + int(aCopy)) * 5;
+    mat4 m = mat4(texelFetch(uInstances, instance), texelFetch(uInstances, instance + 1),
+                  texelFetch(uInstances, instance + 2), texelFetch(uInstances, instance + 3));
+    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
 }
 )";
 
@@ -238,6 +248,11 @@ void main() {
 }
 )";
 
+static_assert(sizeof(FrameInstance) == 20 * sizeof(float), "an instance is five RGBA32F texels");
+
+// The texture unit of the instance buffer, left bound through the frame.
+constexpr GLint InstanceUnit = 3;
+
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -252,10 +267,18 @@ GLuint Compile(GLenum type, const char* src) {
     return s;
 }
 
+// `source` with `defines` put in after its #version line.
+std::string WithDefines(const char* source, const std::string& defines) {
+    std::string s = source;
+    s.insert(s.find('\n') + 1, defines);
+    return s;
+}
+
 struct Program {
     GLuint id = 0;
-    void Build(const char* vs, const char* fs) {
-        GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    void Build(const char* vs, const char* fs, const std::string& defines = {}) {
+        GLuint v = Compile(GL_VERTEX_SHADER, WithDefines(vs, defines).c_str()),
+               f = Compile(GL_FRAGMENT_SHADER, WithDefines(fs, defines).c_str());
         id = glCreateProgram();
         glAttachShader(id, v);
         glAttachShader(id, f);
@@ -271,6 +294,65 @@ struct Program {
         }
     }
     GLint U(const char* name) const { return glGetUniformLocation(id, name); }
+};
+
+// One variant of the mesh program and where its uniforms are.
+struct MeshProgram {
+    Program program;
+    GLint viewProj, shadowViewProj, texture, detail, lightDir, lightColor, light2Dir, light2Color, ambient,
+        fill, shadows, shadowMap, shadowTexel, shadowStrength, fog, cameraPos, fogColor, fogRange,
+        firstInstance;
+
+    void Build(bool lit, bool textured) {
+        program.Build(meshVs, meshFs,
+                      std::string("#define LIT ") + (lit ? "1" : "0") + "\n#define TEXTURED " +
+                          (textured ? "1" : "0") + "\n");
+        const Program& p = program;
+        viewProj = p.U("uViewProj");
+        shadowViewProj = p.U("uShadowViewProj");
+        texture = p.U("uTexture");
+        detail = p.U("uDetail");
+        lightDir = p.U("uLightDir");
+        lightColor = p.U("uLightColor");
+        light2Dir = p.U("uLight2Dir");
+        light2Color = p.U("uLight2Color");
+        ambient = p.U("uAmbient");
+        fill = p.U("uFill");
+        shadows = p.U("uShadows");
+        shadowMap = p.U("uShadowMap");
+        shadowTexel = p.U("uShadowTexel");
+        shadowStrength = p.U("uShadowStrength");
+        fog = p.U("uFog");
+        cameraPos = p.U("uCameraPos");
+        fogColor = p.U("uFogColor");
+        fogRange = p.U("uFogRange");
+        firstInstance = p.U("uFirstInstance");
+    }
+
+    // The frame's view, lights, shadow map and fog (texture units: 0 the mesh's texture, 1 the
+    // shadow map, 2 the detail texture).
+    void SetFrame(const FrameList& f) const {
+        const FrameView& v = f.camera;
+        glUseProgram(program.id);
+        glUniformMatrix4fv(viewProj, 1, GL_FALSE, v.viewProj.Data());
+        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
+        glUniform3f(lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+        glUniform3f(lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
+        glUniform3f(light2Dir, f.secondLightDirection.x, f.secondLightDirection.y, f.secondLightDirection.z);
+        glUniform3f(light2Color, f.secondLightColor.r, f.secondLightColor.g, f.secondLightColor.b);
+        glUniform3f(ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(fill, f.fillLight.r, f.fillLight.g, f.fillLight.b);
+        glUniform1i(shadows, f.shadows ? 1 : 0);
+        glUniform1i(shadowMap, 1);
+        glUniform1f(shadowTexel, f.shadows ? 1.0f / static_cast<float>(f.shadowMapSize) : 0.0f);
+        glUniform1f(shadowStrength, f.shadowStrength);
+        glUniform1i(fog, v.sky ? 1 : 0);
+        glUniform3f(cameraPos, v.position.x, v.position.y, v.position.z);
+        glUniform3f(fogColor, f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
+        glUniform2f(fogRange, f.fogStart, f.fogEnd);
+        glUniform1i(texture, 0);
+        glUniform1i(detail, 2);
+    }
 };
 
 struct ColorVertex {
@@ -336,9 +418,16 @@ struct DynamicBatch {
     }
 };
 
+// A mesh's batch buffers: `copies` copies of its vertices side by side, each vertex tagged with
+// its copy, and the copies' triangles, so that one draw call takes up to `copies` instances. The
+// software rasteriser shades an instanced draw's vertices one instance at a time and a batch all
+// at once, which costs it far less per instance.
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
+    uint32_t copies = 0;
+    uint32_t vertices = 0;  // per copy
+    GLsizei indices = 0;    // per copy
+    GLenum indexType = GL_UNSIGNED_SHORT;
     uint32_t version = 0;
 };
 
@@ -387,17 +476,17 @@ GLuint FboOf(RenderTarget* t) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    Program mesh, shadow, sky, color, blit;
-    GLint meshViewProj, meshShadowViewProj, meshLit, meshUseTexture, meshTexture, meshDetail, meshLightDir,
-        meshLightColor, meshLight2Dir, meshLight2Color, meshAmbient, meshFill, meshShadows, meshShadowMap,
-        meshShadowTexel, meshShadowStrength, meshFog, meshCameraPos, meshFogColor, meshFogRange;
-    GLint shadowViewProj;
+    MeshProgram meshPrograms[2][2];  // [lit][textured]
+    Program shadow, sky, color, blit;
+    GLint shadowViewProj, shadowFirstInstance;
     GLint skyInvViewProj, skyCameraPos, skyTop, skyHorizon, skyGround;
     GLint colorViewProj, colorMode, colorTexture;
     GLint blitRect, blitTexture, blitColor, blitOutline, blitOutlineColor, blitOutlineSize;
     GLuint emptyVao = 0;
-    GLuint instanceVbo = 0;
+    GLuint instanceVbo = 0, instanceTexture = 0;  // the frame's FrameInstances as a texture buffer
     size_t instanceBytes = 0;
+    std::vector<float> batchVertices;
+    std::vector<uint16_t> batchIndices;
     GLuint white = 0;  // 1×1 white texture for untextured draws through textured paths
     GLuint detail = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
@@ -410,32 +499,20 @@ struct GlRenderer::Impl {
     DynamicBatch billboards, ribbons, lines, ui;
 
     Impl() {
-        mesh.Build(meshVs, meshFs);
+        for (int lit = 0; lit < 2; ++lit)
+            for (int textured = 0; textured < 2; ++textured) meshPrograms[lit][textured].Build(lit, textured);
         shadow.Build(shadowVs, shadowFs);
         sky.Build(skyVs, skyFs);
         color.Build(colorVs, colorFs);
         blit.Build(blitVs, blitFs);
-        meshViewProj = mesh.U("uViewProj");
-        meshShadowViewProj = mesh.U("uShadowViewProj");
-        meshLit = mesh.U("uLit");
-        meshUseTexture = mesh.U("uUseTexture");
-        meshTexture = mesh.U("uTexture");
-        meshDetail = mesh.U("uDetail");
-        meshLightDir = mesh.U("uLightDir");
-        meshLightColor = mesh.U("uLightColor");
-        meshLight2Dir = mesh.U("uLight2Dir");
-        meshLight2Color = mesh.U("uLight2Color");
-        meshAmbient = mesh.U("uAmbient");
-        meshFill = mesh.U("uFill");
-        meshShadows = mesh.U("uShadows");
-        meshShadowMap = mesh.U("uShadowMap");
-        meshShadowTexel = mesh.U("uShadowTexel");
-        meshShadowStrength = mesh.U("uShadowStrength");
-        meshFog = mesh.U("uFog");
-        meshCameraPos = mesh.U("uCameraPos");
-        meshFogColor = mesh.U("uFogColor");
-        meshFogRange = mesh.U("uFogRange");
         shadowViewProj = shadow.U("uViewProj");
+        shadowFirstInstance = shadow.U("uFirstInstance");
+        for (const Program* p : {&meshPrograms[0][0].program, &meshPrograms[0][1].program,
+                                 &meshPrograms[1][0].program, &meshPrograms[1][1].program, &shadow}) {
+            glUseProgram(p->id);
+            glUniform1i(p->U("uInstances"), InstanceUnit);
+        }
+        glUseProgram(0);
         skyInvViewProj = sky.U("uInvViewProj");
         skyCameraPos = sky.U("uCameraPos");
         skyTop = sky.U("uTop");
@@ -452,6 +529,7 @@ struct GlRenderer::Impl {
         blitOutlineSize = blit.U("uOutlineSize");
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
+        glGenTextures(1, &instanceTexture);
         billboards.Create();
         ribbons.Create();
         lines.Create();
@@ -517,11 +595,14 @@ struct GlRenderer::Impl {
         ui.Destroy();
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowMap) glDeleteTextures(1, &shadowMap);
+        glDeleteTextures(1, &instanceTexture);
         glDeleteBuffers(1, &instanceVbo);
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteTextures(1, &white);
         glDeleteTextures(1, &detail);
-        for (Program* p : {&mesh, &shadow, &sky, &color, &blit}) glDeleteProgram(p->id);
+        for (auto& byLit : meshPrograms)
+            for (MeshProgram& p : byLit) glDeleteProgram(p.program.id);
+        for (Program* p : {&shadow, &sky, &color, &blit}) glDeleteProgram(p->id);
     }
 
     // A depth texture compared in the shader (filtered, so each tap blends its 2×2 texels).
@@ -549,43 +630,60 @@ struct GlRenderer::Impl {
             throw std::runtime_error("shadow map of " + std::to_string(size) + " texels is incomplete");
     }
 
-    GpuMesh& MeshFor(const Mesh& m) {
+    // The batch buffers of `m` with room for `instances` copies, up to InstancesPerDraw (grown
+    // by doubling, so a mesh whose count creeps up is rebuilt a few times only).
+    GpuMesh& MeshFor(const Mesh& m, uint32_t instances) {
         GpuMesh& g = meshes[&m];
-        if (g.vao && g.version == m.version) return g;
+        const uint32_t want = std::min(InstancesPerDraw(m), std::bit_ceil(std::max(instances, 1u)));
+        if (g.vao && g.version == m.version && g.copies >= want) return g;
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
             glGenBuffers(1, &g.ibo);
         }
+        g.copies = g.version == m.version ? std::max(want, g.copies) : want;
         g.version = m.version;
-        // Interleave position, normal, uv.
-        std::vector<float> data;
-        data.reserve(m.positions.size() * 8);
-        for (size_t i = 0; i < m.positions.size(); ++i) {
-            Vector3 p = m.positions[i];
-            Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3{0, 1, 0};
-            Vector2 t = i < m.uvs.size() ? m.uvs[i] : Vector2{};
-            data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
-        }
+        g.vertices = static_cast<uint32_t>(m.positions.size());
+        g.indices = static_cast<GLsizei>(m.indices.size());
+        // Interleave position, normal, uv and copy.
+        batchVertices.clear();
+        for (uint32_t copy = 0; copy < g.copies; ++copy)
+            for (size_t i = 0; i < m.positions.size(); ++i) {
+                Vector3 p = m.positions[i];
+                Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3{0, 1, 0};
+                Vector2 t = i < m.uvs.size() ? m.uvs[i] : Vector2{};
+                batchVertices.insert(batchVertices.end(),
+                                     {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, static_cast<float>(copy)});
+            }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices.size() * sizeof(float)),
+                     batchVertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
-                     m.indices.data(), GL_STATIC_DRAW);
-        g.indexCount = static_cast<GLsizei>(m.indices.size());
-        const GLsizei stride = 8 * sizeof(float);
+        const bool wide = static_cast<size_t>(g.copies) * g.vertices > 65536;
+        g.indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        if (wide)
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                         GL_STATIC_DRAW);
+        else {
+            batchIndices.clear();
+            for (uint32_t copy = 0; copy < g.copies; ++copy)
+                for (uint32_t i : m.indices)
+                    batchIndices.push_back(static_cast<uint16_t>(copy * g.vertices + i));
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(batchIndices.size() * sizeof(uint16_t)), batchIndices.data(),
+                         GL_STATIC_DRAW);
+        }
+        const GLsizei stride = 9 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-        for (GLuint a = 3; a <= 7; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
         glBindVertexArray(0);
         return g;
     }
@@ -623,24 +721,19 @@ struct GlRenderer::Impl {
         return t.id;
     }
 
-    // Points the instance attributes of the bound vertex array at instances from `first` on.
-    void BindInstances(uint32_t first) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        const size_t base = first * sizeof(FrameInstance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(FrameInstance),
-                                  reinterpret_cast<void*>(base + c * 4 * sizeof(float)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(FrameInstance),
-                              reinterpret_cast<void*>(base + offsetof(FrameInstance, color)));
-    }
-
-    void DrawGroup(const InstanceGroup& g, RenderStats& stats) {
-        GpuMesh& gm = MeshFor(*g.mesh);
+    // Draws the group's instances a batch at a time; `firstInstance` is the bound program's
+    // uniform for the first instance of a draw.
+    void DrawGroup(const InstanceGroup& g, GLint firstInstance, RenderStats& stats) {
+        GpuMesh& gm = MeshFor(*g.mesh, g.count);
         glBindVertexArray(gm.vao);
-        BindInstances(g.first);
-        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(g.count));
-        ++stats.drawCalls;
+        for (uint32_t done = 0; done < g.count; done += gm.copies) {
+            const uint32_t n = std::min(gm.copies, g.count - done);
+            glUniform1i(firstInstance, static_cast<GLint>(g.first + done));
+            // The range lets the driver fetch the batch's vertices once, in order.
+            glDrawRangeElements(GL_TRIANGLES, 0, n * gm.vertices - 1, static_cast<GLsizei>(n) * gm.indices,
+                                gm.indexType, nullptr);
+            ++stats.drawCalls;
+        }
     }
 
     void DrawShadowMap(const FrameList& f, RenderStats& stats) {
@@ -656,7 +749,7 @@ struct GlRenderer::Impl {
         glUseProgram(shadow.id);
         glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
         for (const InstanceGroup& g : f.shadowGroups) {
-            DrawGroup(g, stats);
+            DrawGroup(g, shadowFirstInstance, stats);
             stats.shadowCasters += static_cast<int>(g.count);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -665,48 +758,28 @@ struct GlRenderer::Impl {
     }
 
     void DrawMeshes(const FrameList& f, RenderStats& stats) {
-        const FrameView& v = f.camera;
-        glUseProgram(mesh.id);
-        glUniformMatrix4fv(meshViewProj, 1, GL_FALSE, v.viewProj.Data());
-        glUniformMatrix4fv(meshShadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
-        glUniform3f(meshLightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
-        glUniform3f(meshLightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
-        glUniform3f(meshLight2Dir, f.secondLightDirection.x, f.secondLightDirection.y,
-                    f.secondLightDirection.z);
-        glUniform3f(meshLight2Color, f.secondLightColor.r, f.secondLightColor.g, f.secondLightColor.b);
-        glUniform3f(meshAmbient, f.ambient.r, f.ambient.g, f.ambient.b);
-        glUniform3f(meshFill, f.fillLight.r, f.fillLight.g, f.fillLight.b);
-        glUniform1i(meshShadows, f.shadows ? 1 : 0);
-        glUniform1i(meshShadowMap, 1);
-        glUniform1f(meshShadowTexel, f.shadows ? 1.0f / static_cast<float>(f.shadowMapSize) : 0.0f);
-        glUniform1f(meshShadowStrength, f.shadowStrength);
-        glUniform1i(meshFog, v.sky ? 1 : 0);
-        glUniform3f(meshCameraPos, v.position.x, v.position.y, v.position.z);
-        glUniform3f(meshFogColor, f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b);
-        glUniform2f(meshFogRange, f.fogStart, f.fogEnd);
-        glUniform1i(meshTexture, 0);
-        glUniform1i(meshDetail, 2);
+        for (auto& byLit : meshPrograms)
+            for (const MeshProgram& p : byLit) p.SetFrame(f);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap : 0);
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, detail);
         glActiveTexture(GL_TEXTURE0);
-        bool skyDrawn = !v.sky;
+        bool skyDrawn = !f.camera.sky;
         for (const InstanceGroup& g : f.groups) {
             bool blend = g.shader->transparent;
             if (blend && !skyDrawn) {  // behind everything, before what blends over it
                 DrawSky(f, stats);
                 skyDrawn = true;
-                glUseProgram(mesh.id);
             }
             if (blend) {
                 glEnable(GL_BLEND);
                 glDepthMask(GL_FALSE);
             }
-            glUniform1i(meshLit, g.shader->kind == ShaderKind::Standard ? 1 : 0);
-            glUniform1i(meshUseTexture, g.image ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(g.image, g.filter, g.mipmaps));
-            DrawGroup(g, stats);
+            const MeshProgram& p = meshPrograms[g.shader->kind == ShaderKind::Standard][g.image != nullptr];
+            glUseProgram(p.program.id);
+            if (g.image) glBindTexture(GL_TEXTURE_2D, TextureFor(g.image, g.filter, g.mipmaps));
+            DrawGroup(g, p.firstInstance, stats);
             stats.instances += static_cast<int>(g.count);
             if (blend) {
                 glDisable(GL_BLEND);
@@ -925,9 +998,14 @@ void GlRenderer::DrawFrame(const FrameList& f) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // front faces wind clockwise on screen in the engine's left-handed frame
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (f.hasView && !f.instances.empty())
-        DynamicBatch::Fill(GL_ARRAY_BUFFER, m.instanceVbo, m.instanceBytes, f.instances.data(),
+    if (f.hasView && !f.instances.empty()) {
+        DynamicBatch::Fill(GL_TEXTURE_BUFFER, m.instanceVbo, m.instanceBytes, f.instances.data(),
                            f.instances.size() * sizeof(FrameInstance));
+        glActiveTexture(GL_TEXTURE0 + InstanceUnit);
+        glBindTexture(GL_TEXTURE_BUFFER, m.instanceTexture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.instanceVbo);
+        glActiveTexture(GL_TEXTURE0);
+    }
     if (f.hasView && f.shadows) m.DrawShadowMap(f, stats);
 
     glBindFramebuffer(GL_FRAMEBUFFER, FboOf(screenTarget));

@@ -86,6 +86,27 @@ TEST_F(FrameListTest, GroupsSharedMeshesAndTexturesOpaqueFirstWithShadowCastersC
     EXPECT_EQ(s.drawCalls, 6 + 2 + 1) << "groups, the shadow map's calls (one per casting mesh), the sky";
 }
 
+// Opaque instances of a group are listed nearest first, so nearer ones hide the rest before they
+// are shaded; transparent ones keep the order they came in.
+TEST_F(FrameListTest, OpaqueInstancesComeNearestFirstAndTransparentOnesAsTheyCame) {
+    AddCamera();
+    const float depths[] = {30, 10, 20, 15};
+    for (float z : depths) {
+        Add("Capsule")->Object().SetLocalPosition({0, 0, z});
+        Add("Quad", "Sprites/Default")->Object().SetLocalPosition({1, 0, z});
+    }
+    t.Step();
+    const FrameList& f = renderer->LastFrame();
+    ASSERT_EQ(f.groups.size(), 2u);
+    auto zs = [&](const InstanceGroup& g) {
+        std::vector<float> out;
+        for (uint32_t i = g.first; i < g.first + g.count; ++i) out.push_back(f.instances[i].model[14]);
+        return out;
+    };
+    EXPECT_EQ(zs(f.groups[0]), (std::vector<float>{10, 15, 20, 30}));
+    EXPECT_EQ(zs(f.groups[1]), (std::vector<float>{30, 10, 20, 15}));
+}
+
 TEST_F(FrameListTest, DrawsWhatTheCameraSeesAndCastsWhatReachesTheShadowMap) {
     AddCamera();                             // at z = -10, looking along +z
     t.Create("Sun")->AddComponent<Light>();  // shining along +z too

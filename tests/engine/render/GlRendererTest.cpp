@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawQueue.h"
 #include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace Gv::Tests {
@@ -125,6 +126,40 @@ TEST_F(GlTest, SharedMeshesDrawInstancedWithTheirOwnColours) {
     for (int i = 0; i < 2; ++i) {
         Vector3 p = cam->WorldToScreenPoint(spots[i]);
         EXPECT_TRUE(Near(img.At(int(p.x), int(p.y)), Color32(colours[i]))) << "box " << i;
+    }
+}
+
+// A mesh too big to share a batch buffer with many copies of itself: a group of it is drawn in
+// several calls, each starting at its own instance.
+TEST_F(GlTest, AGroupLargerThanOneDrawSplitsAndEachInstanceKeepsItsPlaceAndColour) {
+    SceneObject* camObj = t->Create("Camera");
+    camObj->SetLocalPosition({0, 0, -10});
+    camObj->AddComponent<Camera>()->backgroundColor = Color::Black();
+    std::shared_ptr<Mesh> dense = Mesh::Sphere(160, 100);
+    const uint32_t perDraw = InstancesPerDraw(*dense);
+    ASSERT_GE(perDraw, 2u);
+    const int count = static_cast<int>(perDraw) * 2 + 1;  // two full draws and one of a single instance
+    std::vector<Vector3> spots;
+    std::vector<Color> colours;
+    for (int i = 0; i < count; ++i) {
+        SceneObject* o = t->Create("Ball");
+        spots.push_back(
+            {static_cast<float>(i % 5) * 1.6f - 3.2f, static_cast<float>(i / 5) * 1.6f - 2.4f, 0});
+        o->SetLocalPosition(spots.back());
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetMesh(dense);
+        r->SetShader("Unlit/Color");
+        colours.push_back(Color::HSVToRGB(static_cast<float>(i) / static_cast<float>(count), 1, 1));
+        r->material.color = colours.back();
+    }
+    Image img = Frame();
+    EXPECT_EQ(renderer->Stats().drawCalls, 3);
+    EXPECT_EQ(renderer->Stats().drawCalls, renderer->LastFrame().Count().drawCalls);
+    auto* cam = Camera::Main(t->engine());
+    for (int i = 0; i < count; ++i) {
+        Vector3 p = cam->WorldToScreenPoint(spots[static_cast<size_t>(i)]);
+        EXPECT_TRUE(Near(img.At(int(p.x), int(p.y)), Color32(colours[static_cast<size_t>(i)])))
+            << "ball " << i;
     }
 }
 
