@@ -80,7 +80,8 @@ TEST(RocketOverWall, ARocketAimedJustOverTheBaseWallClearsItAndBurstsWhereTheVie
     std::vector<Gv::Vector3> path;
     for (int frame = 0; frame < 100 && blasts.at.empty(); ++frame) {
         p.Frame();
-        if (const RocketBullet* rocket = RocketInFlight(p.run.t().scene())) path.push_back(rocket->Object().Position());
+        if (const RocketBullet* rocket = RocketInFlight(p.run.t().scene()))
+            path.push_back(rocket->Object().Position());
     }
     Explosion::OnExploded.Unsubscribe<&BlastRecord::On>(&blasts);
 
