@@ -34,7 +34,7 @@ uniform samplerBuffer uInstances;
 uniform int uFirstInstance;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // the instance's: the same at every vertex, so not interpolated
 out vec3 vWorld;
 // Where the surface detail is read: the object's own point in metres, projected along the face's
 // main axis, so detail sticks to moving objects and is not stretched on any face.
@@ -64,7 +64,7 @@ void main() {
 const char* meshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec3 vWorld;
 in vec2 vDetailUv;
 in vec4 vShadow;
@@ -96,6 +96,8 @@ float Sunlit(float facing) {
 }
 void main() {
     vec4 c = vColor;
+    vec3 toCamera = uCameraPos - vWorld;
+    float cameraDistance = length(toCamera);
 #if TEXTURED
     c *= texture(uTexture, vUv);
 #endif
@@ -111,14 +113,14 @@ void main() {
         float lit = (uShadows == 1 && diffuse > 0.0) ? Sunlit(facing) : 1.0;
         // Sky above, ground bounce below: keeps unlit sides readable.
         vec3 ambient = uAmbient * mix(0.55, 1.0, 0.5 + 0.5 * n.y);
-        float fill = max(dot(n, normalize(uCameraPos - vWorld)), 0.0);
+        float fill = max(dot(n, toCamera / max(cameraDistance, 1e-6)), 0.0);
         float second = max(dot(n, -uLight2Dir), 0.0);
         c.rgb *= ambient + uFill * fill + uLight2Color * second +
                  uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
     }
 #endif
     if (uFog == 1) {
-        float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        float f = clamp((cameraDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         c.rgb = mix(c.rgb, uFogColor, f);
     }
     oColor = c;
