@@ -233,22 +233,24 @@ std::vector<LimbShape> RunnerLimbs(const TemplateAsset& runner) {
         l.mass = b->Mass();
         Vector3 c;
         if (auto* box = o.GetComponent<BoxCollider>()) {
-            c = box->center;
-            btVector3 half(box->size.x * 0.5f, box->size.y * 0.5f, box->size.z * 0.5f);
+            c = box->Center();
+            Vector3 size = box->Size();
+            btVector3 half(size.x * 0.5f, size.y * 0.5f, size.z * 0.5f);
             l.make = [half] { return std::make_unique<btBoxShape>(half); };
         } else if (auto* sphere = o.GetComponent<SphereCollider>()) {
-            c = sphere->center;
-            float r = sphere->radius;
+            c = sphere->Center();
+            float r = sphere->Radius();
             l.make = [r] { return std::make_unique<btSphereShape>(r); };
         } else if (auto* capsule = o.GetComponent<CapsuleCollider>()) {
-            c = capsule->center;
-            float r = capsule->radius, h = std::max(0.0f, capsule->height - 2 * capsule->radius);
+            c = capsule->Center();
+            float r = capsule->Radius(), h = std::max(0.0f, capsule->Height() - 2 * capsule->Radius());
             l.make = [r, h] { return std::make_unique<btCapsuleShape>(r, h); };
         } else {
             continue;
         }
         l.centre = {c.x, c.y, c.z};
-        if (auto* j = o.GetComponent<CharacterJoint>()) {
+        if (auto* joint = o.GetComponent<CharacterJoint>()) {
+            const JointDef* j = &joint->Settings();
             for (size_t i = 0; i < bodies.size(); ++i)
                 if (bodies[i] == j->connectedBody.Get()) l.parent = static_cast<int>(i);
             Vector3 x = j->axis.Normalized();

@@ -34,18 +34,17 @@ Rigidbody* Limb(Scene& scene, const char* name, SceneObject* parent, Vector3 loc
     SceneObject* o = scene.CreateObject(name, parent);
     o->SetLocalPosition(local);
     auto* capsule = o->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.12f;
-    capsule->height = length;
-    capsule->center = {0, -length * 0.5f, 0};
+    capsule->SetRadius(0.12f);
+    capsule->SetHeight(length);
+    capsule->SetCenter({0, -length * 0.5f, 0});
     auto* rb = o->AddComponent<Rigidbody>();
     rb->SetMass(3);
     rb->SetDrag(4, 2);
     rb->SetKinematic(kinematic);
     if (connect) {
         auto* j = o->AddComponent<CharacterJoint>();
-        j->connectedBody = connect;
-        j->axis = {0, 1, 0};
-        j->swingAxis = {1, 0, 0};
+        j->SetConnectedBody(connect);
+        j->SetAxes({0, 1, 0}, {1, 0, 0});
     }
     return rb;
 }
@@ -82,11 +81,11 @@ struct Level {
         Scene& scene = engine.ActiveScene();
         SceneObject* ground = scene.CreateObject("Ground");
         ground->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+        ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
         for (int i = 0; i < 4; ++i) {
             SceneObject* wall = scene.CreateObject("Wall");
             wall->SetPosition({-12.0f + 8 * i, 1.5f, 20});
-            wall->AddComponent<BoxCollider>()->size = {4, 3, 0.5f};
+            wall->AddComponent<BoxCollider>()->SetSize({4, 3, 0.5f});
         }
         for (int i = 0; i < Ragdolls; ++i)
             Ragdoll(scene, {-9.0f + 3 * (i % 6), 0, 2.0f + 3 * (i / 6)}, i % 2 == 0);
@@ -97,9 +96,9 @@ struct Level {
             Vector3 start{-10.0f + 0.2f * i, 0.3f + 0.017f * i, -4};
             b->SetPosition(start);
             auto* capsule = b->AddComponent<CapsuleCollider>();
-            capsule->radius = 0.05f;
-            capsule->height = 0.3f;
-            capsule->direction = 2;
+            capsule->SetRadius(0.05f);
+            capsule->SetHeight(0.3f);
+            capsule->SetDirection(2);
             b->SetLayer(ProjectileLayer);
             bullets.push_back(capsule);
             starts.push_back(start);

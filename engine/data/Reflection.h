@@ -138,8 +138,35 @@ public:
             std::make_unique<MemberField<T>>(fieldName, typeid(Owner), static_cast<T C::*>(member)));
         return *this;
     }
+    /// Declares a field kept in a member record of the component (such as its creation settings),
+    /// under the record member's name; the component declares it.
+    template <typename T, typename Record, typename Owner>
+    TypeBuilder& Field(const char* fieldName, Record Owner::*record, T Record::*member) {
+        info.fields.push_back(std::make_unique<RecordField<T, Record>>(
+            fieldName, typeid(C), static_cast<Record C::*>(record), member));
+        return *this;
+    }
 
 private:
+    template <typename T, typename Record>
+    class RecordField final : public FieldBase {
+    public:
+        RecordField(const char* n, std::type_index owner, Record C::*r, T Record::*m)
+            : FieldBase(n, owner), record(r), member(m) {}
+        void Read(void* object, const Json& value, ReadContext& ctx) const override {
+            FieldCodec<T>::Read(value, Of(object), ctx, name);
+        }
+        Json Write(const void* object) const override { return FieldCodec<T>::Write(Of(object)); }
+        void Copy(const void* source, void* target, const CopyContext& ctx) const override {
+            FieldCodec<T>::Copy(Of(source), Of(target), ctx);
+        }
+
+    private:
+        T& Of(void* object) const { return (static_cast<C*>(object)->*record).*member; }
+        const T& Of(const void* object) const { return (static_cast<const C*>(object)->*record).*member; }
+        Record C::*record;
+        T Record::*member;
+    };
     template <typename T>
     class MemberField final : public FieldBase {
     public:

@@ -1,12 +1,10 @@
 #pragma once
 // A ball-and-socket joint with a cone for swing and a twist range, linking the body on this object
-// to `connectedBody` (or to the world when empty). Used for ragdoll limbs.
-#include <memory>
-
+// to the connected body (or to the world when there is none). Used for ragdoll limbs. The world
+// keeps the Bullet constraint; the component holds its id. Settings come from the joint's data when it
+// enters the world and change through the setters, which rebuild the joint from the bodies' poses then.
 #include "engine/data/Reflection.h"
 #include "engine/physics/Rigidbody.h"
-
-class btConeTwistConstraint;
 
 namespace Gv {
 
@@ -18,35 +16,38 @@ public:
     CharacterJoint();
     ~CharacterJoint() override;
 
-    Handle<Rigidbody> connectedBody;
-    Vector3 anchor;              // pivot in this object's local space
-    Vector3 axis{1, 0, 0};       // twist axis, local
-    Vector3 swingAxis{0, 1, 0};  // local
-    float lowTwistLimit = -20;   // degrees; the twist range is made symmetric (the wider side)
-    float highTwistLimit = 70;
-    float swing1Limit = 40;  // degrees of swing about swingAxis
-    float swing2Limit = 40;  // degrees about the third axis
-    /// When the joint is pulled apart further than `projectionDistance`, snap this body back.
-    bool enableProjection = false;
-    float projectionDistance = 0.1f;
-
     static void Reflect(TypeBuilder<CharacterJoint>& t) {
-        t.Field("connectedBody", &CharacterJoint::connectedBody)
-            .Field("anchor", &CharacterJoint::anchor)
-            .Field("axis", &CharacterJoint::axis)
-            .Field("swingAxis", &CharacterJoint::swingAxis)
-            .Field("lowTwistLimit", &CharacterJoint::lowTwistLimit)
-            .Field("highTwistLimit", &CharacterJoint::highTwistLimit)
-            .Field("swing1Limit", &CharacterJoint::swing1Limit)
-            .Field("swing2Limit", &CharacterJoint::swing2Limit)
-            .Field("enableProjection", &CharacterJoint::enableProjection)
-            .Field("projectionDistance", &CharacterJoint::projectionDistance);
+        t.Field("connectedBody", &CharacterJoint::def, &JointDef::connectedBody)
+            .Field("anchor", &CharacterJoint::def, &JointDef::anchor)
+            .Field("axis", &CharacterJoint::def, &JointDef::axis)
+            .Field("swingAxis", &CharacterJoint::def, &JointDef::swingAxis)
+            .Field("lowTwistLimit", &CharacterJoint::def, &JointDef::lowTwistLimit)
+            .Field("highTwistLimit", &CharacterJoint::def, &JointDef::highTwistLimit)
+            .Field("swing1Limit", &CharacterJoint::def, &JointDef::swing1Limit)
+            .Field("swing2Limit", &CharacterJoint::def, &JointDef::swing2Limit)
+            .Field("enableProjection", &CharacterJoint::def, &JointDef::enableProjection)
+            .Field("projectionDistance", &CharacterJoint::def, &JointDef::projectionDistance);
     }
+
+    const JointDef& Settings() const { return def; }
+    Rigidbody* ConnectedBody() const { return def.connectedBody.Get(); }
+    void SetConnectedBody(Rigidbody* body);
+    /// Pivot in this object's local space.
+    void SetAnchor(Vector3 anchor);
+    /// Twist axis and swing axis, in this object's local space.
+    void SetAxes(Vector3 axis, Vector3 swingAxis);
+    /// Degrees; the twist range is made symmetric (the wider side).
+    void SetTwistLimits(float low, float high);
+    /// Degrees of swing about the swing axis, then about the third axis.
+    void SetSwingLimits(float swing1, float swing2);
+    /// When the joint is pulled apart further than `distance`, this body snaps back.
+    void SetProjection(bool on, float distance);
+    void SetProjection(bool on) { SetProjection(on, def.projectionDistance); }
 
     /// The gap between the pivot as seen from each body, world units (0 while not built).
     float PivotGap() const;
-    /// Rebuilds the joint from the bodies' current poses (after changing fields).
-    void Refresh();
+    /// What the world keeps for this joint while it is in the world; stale once it has left.
+    JointId WorldId() const { return worldId; }
 
 protected:
     void OnActivate() override;
@@ -54,9 +55,13 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    /// Gives the changed settings to the world, which rebuilds the joint when they shape it.
+    void Changed(bool rebuild = true);
+
+    JointDef def;  // the data's settings; the world reads them when the joint enters it
 
     PhysicsWorld* world = nullptr;
-    std::unique_ptr<btConeTwistConstraint> constraint;
+    JointId worldId;
     Rigidbody* builtA = nullptr;  // bodies the constraint was built between
     Rigidbody* builtB = nullptr;
     int listIndex = -1;

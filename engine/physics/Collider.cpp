@@ -24,8 +24,6 @@ Vector3 ClampToBox(Vector3 p, Vector3 lo, Vector3 hi) {
 }
 }  // namespace
 
-Collider::Collider() = default;
-
 Collider::~Collider() {
     LeaveWorld();
 }
@@ -57,10 +55,13 @@ void Collider::OnDeactivate() {
     if (world) world->Deactivate(*this);
 }
 
-void Collider::Refresh() {
-    if (!world) return;
-    needsBuild = true;
-    world->MarkStructureDirty();
+void Collider::Changed() {
+    if (world) world->Redefine(*this, def);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    def.isTrigger = trigger;
+    Changed();
 }
 
 void Collider::ShapePose(Vector3& position, Quaternion& rotation) const {
@@ -73,13 +74,16 @@ void Collider::ShapePose(Vector3& position, Quaternion& rotation) const {
 Bounds Collider::GetBounds() const {
     if (!world) return {};
     world->SyncTransforms();
+    const btCollisionShape* shape = world->ShapeOf(*this);
     if (!shape) return {};
     btTransform t;
-    if (own)
+    if (const btCollisionObject* own = world->ObjectOf(*this))
         t = own->getWorldTransform();
-    else if (body && body->rb) {
-        t = body->rb->getWorldTransform();
-        if (childIndex >= 0 && body->compound) t = t * body->compound->getChildTransform(childIndex);
+    else if (const btRigidBody* rb = body ? world->BodyOf(*body) : nullptr) {
+        t = rb->getWorldTransform();
+        if (childIndex >= 0 && rb->getCollisionShape()->isCompound())
+            t = t *
+                static_cast<const btCompoundShape*>(rb->getCollisionShape())->getChildTransform(childIndex);
     } else
         return {};
     btVector3 lo, hi;
@@ -89,25 +93,35 @@ Bounds Collider::GetBounds() const {
 
 // --- box ---
 
-btCollisionShape* BoxCollider::BuildShape(Vector3 scale) {
-    Vector3 half = Abs(Vector3::Scale(size, scale)) * 0.5f;
-    return new btBoxShape(ToBt(half));
+void BoxCollider::SetCenter(Vector3 c) {
+    def.center = c;
+    Changed();
+}
+
+void BoxCollider::SetSize(Vector3 size) {
+    def.size = size;
+    Changed();
 }
 
 Vector3 BoxCollider::ClosestPoint(Vector3 p) const {
     Vector3 c;
     Quaternion q;
     ShapePose(c, q);
-    Vector3 half = Abs(Vector3::Scale(size, Abs(Object().LossyScale()))) * 0.5f;
+    Vector3 half = Abs(Vector3::Scale(def.size, Abs(Object().LossyScale()))) * 0.5f;
     Vector3 local = Quaternion::Inverse(q) * (p - c);
     return c + q * ClampToBox(local, -half, half);
 }
 
 // --- sphere ---
 
-btCollisionShape* SphereCollider::BuildShape(Vector3 scale) {
-    float r = std::fabs(radius) * std::max(MaxAbs(scale.x, scale.y), std::fabs(scale.z));
-    return new btSphereShape(r);
+void SphereCollider::SetCenter(Vector3 c) {
+    def.center = c;
+    Changed();
+}
+
+void SphereCollider::SetRadius(float radius) {
+    def.radius = radius;
+    Changed();
 }
 
 Vector3 SphereCollider::ClosestPoint(Vector3 p) const {
@@ -115,7 +129,7 @@ Vector3 SphereCollider::ClosestPoint(Vector3 p) const {
     Quaternion q;
     ShapePose(c, q);
     Vector3 s = Abs(Object().LossyScale());
-    float r = std::fabs(radius) * std::max(MaxAbs(s.x, s.y), s.z);
+    float r = std::fabs(def.radius) * std::max(MaxAbs(s.x, s.y), s.z);
     Vector3 d = p - c;
     float len = d.Magnitude();
     return len <= r ? p : c + d * (r / len);
@@ -123,23 +137,24 @@ Vector3 SphereCollider::ClosestPoint(Vector3 p) const {
 
 // --- capsule ---
 
-namespace {
-// Radius and height of a capsule on `axis` under a scale.
-void CapsuleSize(float radius, float height, int axis, Vector3 s, float& r, float& h) {
-    float along = axis == 0 ? s.x : axis == 2 ? s.z : s.y;
-    float across = axis == 0 ? MaxAbs(s.y, s.z) : axis == 2 ? MaxAbs(s.x, s.y) : MaxAbs(s.x, s.z);
-    r = std::fabs(radius) * across;
-    h = std::fabs(height) * std::fabs(along);
+void CapsuleCollider::SetCenter(Vector3 c) {
+    def.center = c;
+    Changed();
 }
-}  // namespace
 
-btCollisionShape* CapsuleCollider::BuildShape(Vector3 scale) {
-    float r, h;
-    CapsuleSize(radius, height, direction, scale, r, h);
-    float cylinder = std::max(0.0f, h - 2 * r);
-    if (direction == 0) return new btCapsuleShapeX(r, cylinder);
-    if (direction == 2) return new btCapsuleShapeZ(r, cylinder);
-    return new btCapsuleShape(r, cylinder);
+void CapsuleCollider::SetRadius(float radius) {
+    def.radius = radius;
+    Changed();
+}
+
+void CapsuleCollider::SetHeight(float height) {
+    def.height = height;
+    Changed();
+}
+
+void CapsuleCollider::SetDirection(int axis) {
+    def.direction = axis;
+    Changed();
 }
 
 void CapsuleCollider::Segment(Vector3& a, Vector3& b, float& r) const {
@@ -147,9 +162,11 @@ void CapsuleCollider::Segment(Vector3& a, Vector3& b, float& r) const {
     Quaternion q;
     ShapePose(c, q);
     float h;
-    CapsuleSize(radius, height, direction, Abs(Object().LossyScale()), r, h);
+    CapsuleSize(def.radius, def.height, def.direction, Abs(Object().LossyScale()), r, h);
     float half = std::max(0.0f, h * 0.5f - r);
-    Vector3 axis = direction == 0 ? Vector3::Right() : direction == 2 ? Vector3::Forward() : Vector3::Up();
+    Vector3 axis = def.direction == 0   ? Vector3::Right()
+                   : def.direction == 2 ? Vector3::Forward()
+                                        : Vector3::Up();
     Vector3 w = q * axis * half;
     a = c - w;
     b = c + w;
@@ -170,46 +187,10 @@ Vector3 CapsuleCollider::ClosestPoint(Vector3 p) const {
 
 // --- mesh ---
 
-MeshCollider::MeshCollider() = default;
-
-MeshCollider::~MeshCollider() {
-    LeaveWorld();  // the shape reads the mesh arrays: it goes first
-}
-
-void MeshCollider::SetMesh(std::vector<Vector3> newVertices, std::vector<int> newTriangles) {
-    vertices = std::move(newVertices);
-    triangles = std::move(newTriangles);
-    Refresh();
-}
-
-btCollisionShape* MeshCollider::BuildShape(Vector3 scale) {
-    meshInterface.reset();
-    if (triangles.empty() || vertices.empty()) return nullptr;
-    if (triangles.size() % 3 != 0) {
-        GetEngine().GetLog().Error("MeshCollider on '" + Object().Name() +
-                                   "': " + std::to_string(triangles.size()) +
-                                   " triangle indices, not a multiple of 3");
-        return nullptr;
-    }
-    for (size_t i = 0; i < triangles.size(); ++i)
-        if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= vertices.size()) {
-            GetEngine().GetLog().Error("MeshCollider on '" + Object().Name() + "': triangle index " +
-                                       std::to_string(i) + " is " + std::to_string(triangles[i]) +
-                                       ", outside the " + std::to_string(vertices.size()) + " vertices");
-            return nullptr;
-        }
-    scaledVertices.resize(vertices.size() * 3);
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        Vector3 v = Vector3::Scale(vertices[i], scale);
-        scaledVertices[i * 3] = v.x;
-        scaledVertices[i * 3 + 1] = v.y;
-        scaledVertices[i * 3 + 2] = v.z;
-    }
-    builtTriangles = triangles;
-    meshInterface = std::make_unique<btTriangleIndexVertexArray>(
-        static_cast<int>(builtTriangles.size() / 3), builtTriangles.data(), static_cast<int>(3 * sizeof(int)),
-        static_cast<int>(vertices.size()), scaledVertices.data(), static_cast<int>(3 * sizeof(float)));
-    return new btBvhTriangleMeshShape(meshInterface.get(), true);
+void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {
+    def.vertices = std::move(vertices);
+    def.triangles = std::move(triangles);
+    Changed();
 }
 
 Vector3 MeshCollider::ClosestPoint(Vector3 p) const {

@@ -2,16 +2,13 @@
 // Colliders: the shapes of the physics world. A collider joins the nearest Rigidbody on its object or
 // above it (several colliders under one body make a compound body); with no body up the chain it is
 // static and follows its object's pose. Triggers report entries instead of colliding.
-// Shapes take the object's scale when they are built (Refresh() rebuilds them).
-#include <memory>
+// The world keeps the Bullet objects; a collider holds their id. Its settings come from its data when
+// it enters the world and change through the setters, which the world applies before anything reads
+// the shape. Shapes take the object's scale when they are built.
 #include <vector>
 
 #include "engine/data/Reflection.h"
 #include "engine/physics/PhysicsTypes.h"
-
-class btCollisionObject;
-class btCollisionShape;
-class btTriangleIndexVertexArray;
 
 namespace Gv {
 
@@ -20,11 +17,13 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
-    Collider();
     ~Collider() override;
 
     /// A trigger collides with nothing; entries of other colliders are reported to both objects.
-    bool isTrigger = false;
+    bool IsTrigger() const { return def.isTrigger; }
+    void SetTrigger(bool trigger);
+    /// The shape's centre in the object's local space (unscaled).
+    Vector3 Center() const { return def.center; }
 
     /// The collider's layer: its object's layer.
     int Layer() const;
@@ -34,34 +33,32 @@ public:
     Bounds GetBounds() const;
     /// The point of the shape nearest to a world point (the point itself when inside).
     virtual Vector3 ClosestPoint(Vector3 worldPoint) const = 0;
-    /// Applies changed fields (shape sizes, centre, isTrigger): rebuilds the shape in the world.
-    void Refresh();
+    /// What the world keeps for this collider while it is in the world; stale once it has left.
+    ColliderId WorldId() const { return worldId; }
 
 protected:
+    explicit Collider(ShapeKind kind) { def.kind = kind; }
     void OnActivate() override;
     void OnDeactivate() override;
 
-    /// The shape at the object's scale, new'd for the caller; null when the data gives no shape.
-    virtual btCollisionShape* BuildShape(Vector3 scale) = 0;
-    /// The shape's centre in the object's local space (unscaled).
-    virtual Vector3 Center() const = 0;
     /// World pose of the shape's centre.
     void ShapePose(Vector3& position, Quaternion& rotation) const;
-    /// Leaves the physics world now (freeing the Bullet objects).
+    /// Leaves the physics world now (freeing what it kept for the collider).
     void LeaveWorld();
-    /// Whether the shape can be part of a body (convex); others stand alone and follow the object.
-    virtual bool CanJoinBody() const { return true; }
+    /// Gives the changed settings to the world, which rebuilds the shape before anything reads it.
+    void Changed();
+
+    ColliderDef def;  // the data's settings; the world reads them when the collider enters it
 
 private:
     friend class PhysicsWorld;
 
     PhysicsWorld* world = nullptr;  // set while registered
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> own;  // static colliders, triggers and meshes: their own object
-    Rigidbody* body = nullptr;               // nearest body up the chain, as last resolved
-    int childIndex = -1;     // slot in the body's compound; -1 when it is the body's only shape
-    bool joined = false;     // part of the body's shape (not a trigger or a mesh)
-    Vector3 pushedPosition;  // last pose given to `own`
+    ColliderId worldId;
+    Rigidbody* body = nullptr;  // nearest body up the chain, as last resolved
+    int childIndex = -1;        // slot in the body's compound; -1 when it is the body's only shape
+    bool joined = false;        // part of the body's shape (not a trigger or a mesh)
+    Vector3 pushedPosition;     // last pose given to its own Bullet object
     Quaternion pushedRotation;
     int listIndex = -1;
     int builtLayer = -1;
@@ -69,66 +66,64 @@ private:
     std::vector<ObjectId> touching;  // triggers: colliders inside after the last step, sorted
     bool needsBuild = true;
     bool inactive = false;  // registered, its object switched off
-    bool parked = false;    // `own` is parked
-    bool live = false;      // `own` is in the world's list of what it keeps in step
+    bool parked = false;    // its own object is parked
+    bool live = false;      // its own object is in the world's list of what it keeps in step
 };
 
 class BoxCollider : public Collider {
     GRAVELIN_COMPONENT(BoxCollider)
 public:
-    Vector3 center;
-    Vector3 size{1, 1, 1};
+    BoxCollider() : Collider(ShapeKind::Box) {}
 
     static void Reflect(TypeBuilder<BoxCollider>& t) {
-        t.Field("isTrigger", &BoxCollider::isTrigger)
-            .Field("center", &BoxCollider::center)
-            .Field("size", &BoxCollider::size);
+        t.Field("isTrigger", &BoxCollider::def, &ColliderDef::isTrigger)
+            .Field("center", &BoxCollider::def, &ColliderDef::center)
+            .Field("size", &BoxCollider::def, &ColliderDef::size);
     }
+    void SetCenter(Vector3 center);
+    Vector3 Size() const { return def.size; }
+    void SetSize(Vector3 size);
     Vector3 ClosestPoint(Vector3 worldPoint) const override;
-
-protected:
-    btCollisionShape* BuildShape(Vector3 scale) override;
-    Vector3 Center() const override { return center; }
 };
 
 class SphereCollider : public Collider {
     GRAVELIN_COMPONENT(SphereCollider)
 public:
-    Vector3 center;
-    float radius = 0.5f;
+    SphereCollider() : Collider(ShapeKind::Sphere) {}
 
     static void Reflect(TypeBuilder<SphereCollider>& t) {
-        t.Field("isTrigger", &SphereCollider::isTrigger)
-            .Field("center", &SphereCollider::center)
-            .Field("radius", &SphereCollider::radius);
+        t.Field("isTrigger", &SphereCollider::def, &ColliderDef::isTrigger)
+            .Field("center", &SphereCollider::def, &ColliderDef::center)
+            .Field("radius", &SphereCollider::def, &ColliderDef::radius);
     }
+    void SetCenter(Vector3 center);
+    float Radius() const { return def.radius; }
+    void SetRadius(float radius);
     Vector3 ClosestPoint(Vector3 worldPoint) const override;
-
-protected:
-    btCollisionShape* BuildShape(Vector3 scale) override;
-    Vector3 Center() const override { return center; }
 };
 
 class CapsuleCollider : public Collider {
     GRAVELIN_COMPONENT(CapsuleCollider)
 public:
-    Vector3 center;
-    float radius = 0.5f;
-    float height = 2;   // end to end, caps included
-    int direction = 1;  // axis of the capsule: 0 X, 1 Y, 2 Z
+    CapsuleCollider() : Collider(ShapeKind::Capsule) {}
 
     static void Reflect(TypeBuilder<CapsuleCollider>& t) {
-        t.Field("isTrigger", &CapsuleCollider::isTrigger)
-            .Field("center", &CapsuleCollider::center)
-            .Field("radius", &CapsuleCollider::radius)
-            .Field("height", &CapsuleCollider::height)
-            .Field("direction", &CapsuleCollider::direction);
+        t.Field("isTrigger", &CapsuleCollider::def, &ColliderDef::isTrigger)
+            .Field("center", &CapsuleCollider::def, &ColliderDef::center)
+            .Field("radius", &CapsuleCollider::def, &ColliderDef::radius)
+            .Field("height", &CapsuleCollider::def, &ColliderDef::height)
+            .Field("direction", &CapsuleCollider::def, &ColliderDef::direction);
     }
+    void SetCenter(Vector3 center);
+    float Radius() const { return def.radius; }
+    void SetRadius(float radius);
+    /// End to end, caps included.
+    float Height() const { return def.height; }
+    void SetHeight(float height);
+    /// Axis of the capsule: 0 X, 1 Y, 2 Z.
+    int Direction() const { return def.direction; }
+    void SetDirection(int axis);
     Vector3 ClosestPoint(Vector3 worldPoint) const override;
-
-protected:
-    btCollisionShape* BuildShape(Vector3 scale) override;
-    Vector3 Center() const override { return center; }
 
 private:
     // World radius and the two end points of the capsule's inner segment.
@@ -139,32 +134,20 @@ private:
 class MeshCollider : public Collider {
     GRAVELIN_COMPONENT(MeshCollider)
 public:
-    MeshCollider();
-    ~MeshCollider() override;
-
-    std::vector<Vector3> vertices;  // object space
-    std::vector<int> triangles;     // three vertex indices per triangle
+    MeshCollider() : Collider(ShapeKind::Mesh) {}
 
     static void Reflect(TypeBuilder<MeshCollider>& t) {
-        t.Field("isTrigger", &MeshCollider::isTrigger)
-            .Field("vertices", &MeshCollider::vertices)
-            .Field("triangles", &MeshCollider::triangles);
+        t.Field("isTrigger", &MeshCollider::def, &ColliderDef::isTrigger)
+            .Field("vertices", &MeshCollider::def, &ColliderDef::vertices)
+            .Field("triangles", &MeshCollider::def, &ColliderDef::triangles);
     }
-    /// Replaces the mesh at run time and rebuilds the shape.
-    void SetMesh(std::vector<Vector3> newVertices, std::vector<int> newTriangles);
+    /// Object-space vertices and three vertex indices per triangle.
+    const std::vector<Vector3>& Vertices() const { return def.vertices; }
+    const std::vector<int>& Triangles() const { return def.triangles; }
+    /// Replaces the mesh; the world rebuilds the shape before anything reads it.
+    void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);
     /// Nearest point of the mesh's world bounds (the mesh itself is not searched).
     Vector3 ClosestPoint(Vector3 worldPoint) const override;
-
-protected:
-    btCollisionShape* BuildShape(Vector3 scale) override;
-    Vector3 Center() const override { return {}; }
-    bool CanJoinBody() const override { return false; }
-
-private:
-    // The shape reads these while it lives: scaled copies kept beside it.
-    std::vector<float> scaledVertices;
-    std::vector<int> builtTriangles;
-    std::unique_ptr<btTriangleIndexVertexArray> meshInterface;
 };
 
 }  // namespace Gv

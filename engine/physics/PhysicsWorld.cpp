@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Assert.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/CharacterJoint.h"
@@ -100,6 +101,81 @@ btVector3 SafeNormal(const btVector3& n) {
     return len > 1e-6f ? n / len : btVector3(0, 1, 0);
 }
 
+// What the world keeps for one collider, body or joint: the settings read when it entered and the
+// Bullet objects built from them.
+struct ColliderSlot {
+    uint32_t generation = 0;
+    bool used = false;
+    ColliderDef def;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // static colliders, triggers and meshes: their own object
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::vector<float> meshVertices;  // the mesh shape reads these while it lives: scaled copies
+    std::vector<int> meshTriangles;
+};
+
+struct BodySlot {
+    uint32_t generation = 0;
+    bool used = false;
+    BodyDef def;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;  // several colliders; a single one is used directly
+};
+
+struct JointSlot {
+    uint32_t generation = 0;
+    bool used = false;
+    JointDef def;
+    std::unique_ptr<btConeTwistConstraint> constraint;
+};
+
+// Slots named by index + generation; a freed slot's next user gets a new generation, so an old id finds
+// nothing.
+template <typename Slot, typename Id>
+class SlotArray {
+public:
+    Id Take() {
+        uint32_t i;
+        if (!freeSlots.empty()) {
+            i = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            i = static_cast<uint32_t>(slots.size());
+            slots.emplace_back();
+        }
+        Slot& s = slots[i];
+        if (++s.generation == 0) s.generation = 1;
+        s.used = true;
+        return {i, s.generation};
+    }
+    /// Frees the slot and what it holds (already out of Bullet's world).
+    void Release(Id id) {
+        uint32_t generation = Get(id).generation;
+        slots[id.index] = Slot{};
+        slots[id.index].generation = generation;
+        freeSlots.push_back(id.index);
+    }
+    Slot* Find(Id id) {
+        if (!id || id.index >= slots.size()) return nullptr;
+        Slot& s = slots[id.index];
+        return s.used && s.generation == id.generation ? &s : nullptr;
+    }
+    const Slot* Find(Id id) const { return const_cast<SlotArray*>(this)->Find(id); }
+    Slot& Get(Id id) {
+        Slot* s = Find(id);
+        GRAVELIN_ASSERT(s, "physics id used after its object left the world");
+        return *s;
+    }
+    const Slot& Get(Id id) const { return const_cast<SlotArray*>(this)->Get(id); }
+
+private:
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+};
+
+// A new shape from a collider's settings at a scale, or null when they give none (`log` hears why).
+btCollisionShape* MakeShape(ColliderSlot& s, Vector3 scale, const std::string& name, Log& log);
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -111,6 +187,16 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape querySphere{1};
     btCollisionObject queryObject;
+
+    SlotArray<ColliderSlot, ColliderId> colliderSlots;
+    SlotArray<BodySlot, BodyId> bodySlots;
+    SlotArray<JointSlot, JointId> jointSlots;
+    ColliderSlot& Of(const Collider& c) { return colliderSlots.Get(c.worldId); }
+    BodySlot& Of(const Rigidbody& b) { return bodySlots.Get(b.worldId); }
+    JointSlot& Of(const CharacterJoint& j) { return jointSlots.Get(j.worldId); }
+    btCollisionObject* Own(const Collider& c) { return Of(c).object.get(); }
+    btRigidBody* Rb(const Rigidbody& b) { return Of(b).rb.get(); }
+    bool Kinematic(const Rigidbody& b) { return Of(b).def.isKinematic; }
 
     std::vector<Collider*> colliders;
     std::vector<Collider*> triggers;  // built triggers: contact-tested after each step
@@ -187,6 +273,59 @@ btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() {
     return impl->world;
 }
 
+bool PhysicsWorld::Contains(ColliderId id) const {
+    return impl->colliderSlots.Find(id) != nullptr;
+}
+
+bool PhysicsWorld::Contains(BodyId id) const {
+    return impl->bodySlots.Find(id) != nullptr;
+}
+
+bool PhysicsWorld::Contains(JointId id) const {
+    return impl->jointSlots.Find(id) != nullptr;
+}
+
+const btCollisionShape* PhysicsWorld::FindShape(ColliderId id) const {
+    const ColliderSlot* s = impl->colliderSlots.Find(id);
+    return s ? s->shape.get() : nullptr;
+}
+
+const btRigidBody* PhysicsWorld::FindBody(BodyId id) const {
+    const BodySlot* s = impl->bodySlots.Find(id);
+    return s ? s->rb.get() : nullptr;
+}
+
+const btTypedConstraint* PhysicsWorld::FindJoint(JointId id) const {
+    const JointSlot* s = impl->jointSlots.Find(id);
+    return s ? s->constraint.get() : nullptr;
+}
+
+const btRigidBody& PhysicsWorld::Body(BodyId id) const {
+    const btRigidBody* rb = impl->bodySlots.Get(id).rb.get();
+    GRAVELIN_ASSERT(rb, "physics body used before it was built");
+    return *rb;
+}
+
+btCollisionShape* PhysicsWorld::ShapeOf(const Collider& c) const {
+    return impl->Of(c).shape.get();
+}
+
+btCollisionObject* PhysicsWorld::ObjectOf(const Collider& c) const {
+    return impl->Own(c);
+}
+
+btRigidBody* PhysicsWorld::BodyOf(const Rigidbody& b) const {
+    return impl->Rb(b);
+}
+
+btConeTwistConstraint* PhysicsWorld::ConstraintOf(const CharacterJoint& j) const {
+    return impl->Of(j).constraint.get();
+}
+
+const BodyDef& PhysicsWorld::Settings(const Rigidbody& b) const {
+    return impl->Of(b).def;
+}
+
 void PhysicsWorld::SetGravity(Vector3 g) {
     gravity = g;
     impl->world.setGravity(ToBt(g));  // bodies without gravity keep their flag
@@ -212,11 +351,75 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return (matrix[a & 31] & (1u << (b & 31))) == 0;
 }
 
+namespace {
+
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
+
+btCollisionShape* MakeMesh(ColliderSlot& s, Vector3 scale, const std::string& name, Log& log) {
+    const ColliderDef& d = s.def;
+    if (d.triangles.empty() || d.vertices.empty()) return nullptr;
+    if (d.triangles.size() % 3 != 0) {
+        log.Error("MeshCollider on '" + name + "': " + std::to_string(d.triangles.size()) +
+                  " triangle indices, not a multiple of 3");
+        return nullptr;
+    }
+    for (size_t i = 0; i < d.triangles.size(); ++i)
+        if (d.triangles[i] < 0 || static_cast<size_t>(d.triangles[i]) >= d.vertices.size()) {
+            log.Error("MeshCollider on '" + name + "': triangle index " + std::to_string(i) + " is " +
+                      std::to_string(d.triangles[i]) + ", outside the " + std::to_string(d.vertices.size()) +
+                      " vertices");
+            return nullptr;
+        }
+    s.meshVertices.resize(d.vertices.size() * 3);
+    for (size_t i = 0; i < d.vertices.size(); ++i) {
+        Vector3 v = Vector3::Scale(d.vertices[i], scale);
+        s.meshVertices[i * 3] = v.x;
+        s.meshVertices[i * 3 + 1] = v.y;
+        s.meshVertices[i * 3 + 2] = v.z;
+    }
+    s.meshTriangles = d.triangles;
+    s.mesh = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(s.meshTriangles.size() / 3), s.meshTriangles.data(),
+        static_cast<int>(3 * sizeof(int)), static_cast<int>(d.vertices.size()), s.meshVertices.data(),
+        static_cast<int>(3 * sizeof(float)));
+    return new btBvhTriangleMeshShape(s.mesh.get(), true);
+}
+
+btCollisionShape* MakeShape(ColliderSlot& s, Vector3 scale, const std::string& name, Log& log) {
+    const ColliderDef& d = s.def;
+    switch (d.kind) {
+        case ShapeKind::Box: {
+            Vector3 half = Vector3::Scale(d.size, scale) * 0.5f;
+            return new btBoxShape(btVector3(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
+        }
+        case ShapeKind::Sphere:
+            return new btSphereShape(std::fabs(d.radius) *
+                                     std::max(MaxAbs(scale.x, scale.y), std::fabs(scale.z)));
+        case ShapeKind::Capsule: {
+            float r, h;
+            CapsuleSize(d.radius, d.height, d.direction, scale, r, h);
+            float cylinder = std::max(0.0f, h - 2 * r);
+            if (d.direction == 0) return new btCapsuleShapeX(r, cylinder);
+            if (d.direction == 2) return new btCapsuleShapeZ(r, cylinder);
+            return new btCapsuleShape(r, cylinder);
+        }
+        case ShapeKind::Mesh:
+            return MakeMesh(s, scale, name, log);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 // --- registration ---------------------------------------------------------------------------
 
 void PhysicsWorld::Add(Collider& c) {
     GRAVELIN_ASSERT(!stepping, "collider added while the physics world steps");
     c.world = this;
+    c.worldId = impl->colliderSlots.Take();
+    impl->Of(c).def = c.def;
     c.listIndex = static_cast<int>(impl->colliders.size());
     impl->colliders.push_back(&c);
     c.needsBuild = true;
@@ -240,6 +443,7 @@ void PhysicsWorld::Remove(Collider& c) {
     list.pop_back();
     if (movedLive) impl->UpdateLive(*moved);
     if (c.inactive) --impl->inactive;
+    impl->colliderSlots.Release(c.worldId);
     c.world = nullptr;
     c.listIndex = -1;
     c.body = nullptr;
@@ -249,6 +453,8 @@ void PhysicsWorld::Remove(Collider& c) {
 void PhysicsWorld::Add(Rigidbody& b) {
     GRAVELIN_ASSERT(!stepping, "body added while the physics world steps");
     b.world = this;
+    b.worldId = impl->bodySlots.Take();
+    impl->Of(b).def = b.def;
     b.listIndex = static_cast<int>(impl->bodies.size());
     impl->bodies.push_back(&b);
     b.needsBuild = true;
@@ -269,6 +475,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     for (size_t i = static_cast<size_t>(b.listIndex); i < list.size(); ++i)
         list[i]->listIndex = static_cast<int>(i);
     if (b.inactive) --impl->inactive;
+    impl->bodySlots.Release(b.worldId);
     b.world = nullptr;
     b.listIndex = -1;
     b.inactive = false;
@@ -278,6 +485,8 @@ void PhysicsWorld::Remove(Rigidbody& b) {
 void PhysicsWorld::Add(CharacterJoint& j) {
     GRAVELIN_ASSERT(!stepping, "joint added while the physics world steps");
     j.world = this;
+    j.worldId = impl->jointSlots.Take();
+    impl->Of(j).def = j.def;
     j.listIndex = static_cast<int>(impl->joints.size());
     impl->joints.push_back(&j);
     structureDirty = true;
@@ -299,19 +508,27 @@ void PhysicsWorld::Remove(CharacterJoint& j) {
     moved->listIndex = i;
     list.pop_back();
     if (movedLive) impl->UpdateJoint(*moved);
+    impl->jointSlots.Release(j.worldId);
     j.world = nullptr;
     j.listIndex = -1;
     j.inactive = false;
 }
 
-void PhysicsWorld::RebuildJoint(CharacterJoint& j) {
-    UnbuildJoint(j);
+void PhysicsWorld::Redefine(Collider& c, const ColliderDef& def) {
+    impl->Of(c).def = def;
+    c.needsBuild = true;
     structureDirty = true;
+}
+
+void PhysicsWorld::Redefine(CharacterJoint& j, const JointDef& def, bool rebuild) {
+    GRAVELIN_ASSERT(!stepping, "joint changed while the physics world steps");
+    impl->Of(j).def = def;
+    if (rebuild) UnbuildJoint(j);  // built again from the bodies' poses at the next sync
 }
 
 // --- building Bullet objects ----------------------------------------------------------------
 
-Rigidbody* PhysicsWorld::FindBody(const Collider& c) {
+Rigidbody* PhysicsWorld::NearestBody(const Collider& c) {
     for (const SceneObject* o = &c.Object(); o; o = o->Parent())
         for (const auto& comp : o->Components())
             if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->world && !r->inactive) return r;
@@ -323,33 +540,36 @@ btTransform PhysicsWorld::BodyTransform(const Rigidbody& b, Vector3 p, Quaternio
 }
 
 void PhysicsWorld::Build(Collider& c, Rigidbody* body) {
+    ColliderSlot& slot = impl->Of(c);
     c.body = body;
     c.needsBuild = false;
     c.builtLayer = c.Layer();
     Vector3 s = c.Object().LossyScale();
-    c.shape.reset(c.BuildShape({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}));
-    if (!c.shape) return;  // no usable shape: the collider stays out of the world
-    c.shape->setUserPointer(&c);
-    if (body && !c.isTrigger && c.CanJoinBody()) {
+    slot.shape.reset(MakeShape(slot, {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}, c.Object().Name(),
+                               engine.GetLog()));
+    if (!slot.shape) return;  // no usable shape: the collider stays out of the world
+    slot.shape->setUserPointer(&c);
+    bool trigger = slot.def.isTrigger;
+    if (body && !trigger && slot.def.kind != ShapeKind::Mesh) {
         c.joined = true;
-        if (body->rb) UnbuildBody(*body);  // rebuilt with this collider in the same sync
+        if (impl->Rb(*body)) UnbuildBody(*body);  // rebuilt with this collider in the same sync
         body->needsBuild = true;
         return;
     }
-    auto* o = new btCollisionObject();
-    c.own.reset(o);
-    o->setCollisionShape(c.shape.get());
+    slot.object = std::make_unique<btCollisionObject>();
+    btCollisionObject* o = slot.object.get();
+    o->setCollisionShape(slot.shape.get());
     o->setUserPointer(&c);
     o->setUserIndex(OwnerCollider);
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                         (c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+                         (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     c.ShapePose(c.pushedPosition, c.pushedRotation);
     o->setWorldTransform(ToBt(c.pushedPosition, c.pushedRotation));
     // Triggers pair with nothing in the broadphase: their entries come from contact tests.
     impl->world.addCollisionObject(o, Group(c.builtLayer),
-                                   c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]));
+                                   trigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]));
     o->setActivationState(ISLAND_SLEEPING);  // physics never moves it: Bullet leaves its box alone
-    if (c.isTrigger) impl->triggers.push_back(&c);
+    if (trigger) impl->triggers.push_back(&c);
     ApplyPresence(c);
     impl->UpdateLive(c);
 }
@@ -359,15 +579,17 @@ void PhysicsWorld::Unbuild(Collider& c) {
     c.joined = false;
     c.childIndex = -1;
     c.parked = false;
-    if (c.own) {
-        impl->world.removeCollisionObject(c.own.get());
-        c.own.reset();
+    ColliderSlot& slot = impl->Of(c);
+    if (slot.object) {
+        impl->world.removeCollisionObject(slot.object.get());
+        slot.object.reset();
         impl->UpdateLive(c);
         auto& t = impl->triggers;
         t.erase(std::remove(t.begin(), t.end(), &c), t.end());
     }
     c.touching.clear();
-    c.shape.reset();
+    slot.shape.reset();
+    slot.mesh.reset();
     c.needsBuild = true;
     structureDirty = true;
 }
@@ -376,6 +598,8 @@ void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
     b.needsBuild = false;
     b.colliderCount = n;
     if (n == 0) return;  // a body without colliders stays out of the world
+    BodySlot& slot = impl->Of(b);
+    const BodyDef& def = slot.def;
     SceneObject& o = b.Object();
     Vector3 bp = o.Position();
     Quaternion bq = o.Rotation();
@@ -390,31 +614,31 @@ void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
         b.centerRotation = inv * cq;
         b.single = cols[0];
         cols[0]->childIndex = -1;
-        shape = cols[0]->shape.get();
+        shape = impl->Of(*cols[0]).shape.get();
     } else {
         b.centerPosition = {};
         b.centerRotation = {};
-        b.compound = std::make_unique<btCompoundShape>(true, n);
+        slot.compound = std::make_unique<btCompoundShape>(true, n);
         for (int i = 0; i < n; ++i) {
             Vector3 cp;
             Quaternion cq;
             cols[i]->ShapePose(cp, cq);
-            b.compound->addChildShape(ToBt(inv * (cp - bp), inv * cq), cols[i]->shape.get());
+            slot.compound->addChildShape(ToBt(inv * (cp - bp), inv * cq), impl->Of(*cols[i]).shape.get());
             cols[i]->childIndex = i;
         }
-        shape = b.compound.get();
+        shape = slot.compound.get();
     }
-    float m = std::max(b.mass, 1e-3f);
+    float m = std::max(def.mass, 1e-3f);
     btVector3 inertia(0, 0, 0);
-    if (!b.isKinematic) shape->calculateLocalInertia(m, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(b.isKinematic ? 0 : m, nullptr, shape, inertia);
+    if (!def.isKinematic) shape->calculateLocalInertia(m, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(def.isKinematic ? 0 : m, nullptr, shape, inertia);
     info.m_startWorldTransform = BodyTransform(b, bp, bq);
-    b.rb = std::make_unique<btRigidBody>(info);
-    btRigidBody* rb = b.rb.get();
+    slot.rb = std::make_unique<btRigidBody>(info);
+    btRigidBody* rb = slot.rb.get();
     rb->setUserPointer(&b);
     rb->setUserIndex(OwnerBody);
-    rb->setDamping(Damping(b.drag, dampingStep), Damping(b.angularDrag, dampingStep));
-    if (b.isKinematic) {
+    rb->setDamping(Damping(def.drag, dampingStep), Damping(def.angularDrag, dampingStep));
+    if (def.isKinematic) {
         rb->setCollisionFlags((rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                               ~btCollisionObject::CF_STATIC_OBJECT);
         rb->setActivationState(DISABLE_DEACTIVATION);
@@ -422,10 +646,10 @@ void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
         rb->setLinearVelocity(ToBt(b.keptVelocity));
         rb->setAngularVelocity(ToBt(b.keptAngularVelocity));
     }
-    if (!b.useGravity) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (!def.useGravity) rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.builtLayer = o.Layer();
     impl->world.addRigidBody(rb, Group(b.builtLayer), static_cast<int>(matrix[b.builtLayer & 31]));
-    if (!b.useGravity) rb->setGravity(btVector3(0, 0, 0));
+    if (!def.useGravity) rb->setGravity(btVector3(0, 0, 0));
     b.parked = false;
     ApplyPresence(b);
     impl->UpdateLive(b);
@@ -438,15 +662,16 @@ void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
 void PhysicsWorld::UnbuildBody(Rigidbody& b) {
     for (CharacterJoint* j : impl->joints)
         if (j->builtA == &b || j->builtB == &b) UnbuildJoint(*j);
-    if (b.rb) {
-        b.keptVelocity = FromBt(b.rb->getLinearVelocity());
-        b.keptAngularVelocity = FromBt(b.rb->getAngularVelocity());
-        impl->world.removeRigidBody(b.rb.get());
-        b.rb.reset();
+    BodySlot& slot = impl->Of(b);
+    if (slot.rb) {
+        b.keptVelocity = FromBt(slot.rb->getLinearVelocity());
+        b.keptAngularVelocity = FromBt(slot.rb->getAngularVelocity());
+        impl->world.removeRigidBody(slot.rb.get());
+        slot.rb.reset();
     }
     b.parked = false;
     impl->UpdateLive(b);
-    b.compound.reset();
+    slot.compound.reset();
     b.single = nullptr;
     b.colliderCount = 0;
     b.needsBuild = true;
@@ -454,30 +679,33 @@ void PhysicsWorld::UnbuildBody(Rigidbody& b) {
 }
 
 void PhysicsWorld::BuildJoint(CharacterJoint& j) {
+    const JointDef& def = impl->Of(j).def;
     Rigidbody* a = j.Object().GetComponent<Rigidbody>();
-    Rigidbody* other = j.connectedBody.Get();
-    if (!a || !a->rb || other == a) return;
-    if (other && !other->rb) return;  // waits for the other body to be built
+    Rigidbody* other = def.connectedBody.Get();
+    if (!a || !a->world || !impl->Rb(*a) || other == a) return;
+    if (other && (!other->world || !impl->Rb(*other))) return;  // waits for the other body to be built
 
     SceneObject& o = j.Object();
-    Vector3 x = j.axis.Normalized();
+    Vector3 x = def.axis.Normalized();
     if (x.SqrMagnitude() == 0) x = Vector3::Right();
-    Vector3 y = j.swingAxis - x * Vector3::Dot(j.swingAxis, x);
+    Vector3 y = def.swingAxis - x * Vector3::Dot(def.swingAxis, x);
     if (y.SqrMagnitude() < 1e-8f)
         y = std::fabs(x.y) < 0.9f ? Vector3::Up() - x * x.y : Vector3::Forward() - x * x.z;
     y = y.Normalized();
     Vector3 z = Vector3::Cross(x, y);
     btMatrix3x3 local(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-    btTransform pivot(btMatrix3x3(ToBt(o.Rotation())) * local, ToBt(o.TransformPoint(j.anchor)));
+    btTransform pivot(btMatrix3x3(ToBt(o.Rotation())) * local, ToBt(o.TransformPoint(def.anchor)));
 
-    btTransform frameA = a->rb->getWorldTransform().inverse() * pivot;
-    btRigidBody& rbB = other ? *other->rb : btTypedConstraint::getFixedBody();
+    btRigidBody& rbA = *impl->Rb(*a);
+    btTransform frameA = rbA.getWorldTransform().inverse() * pivot;
+    btRigidBody& rbB = other ? *impl->Rb(*other) : btTypedConstraint::getFixedBody();
     btTransform frameB = rbB.getWorldTransform().inverse() * pivot;
-    j.constraint = std::make_unique<btConeTwistConstraint>(*a->rb, rbB, frameA, frameB);
-    float twist = std::max(std::fabs(j.lowTwistLimit), std::fabs(j.highTwistLimit)) * Deg2Rad;
+    auto& constraint = impl->Of(j).constraint;
+    constraint = std::make_unique<btConeTwistConstraint>(rbA, rbB, frameA, frameB);
+    float twist = std::max(std::fabs(def.lowTwistLimit), std::fabs(def.highTwistLimit)) * Deg2Rad;
     // Bullet's first swing span turns about the frame's Z axis, the second about Y (our swing axis).
-    j.constraint->setLimit(j.swing2Limit * Deg2Rad, j.swing1Limit * Deg2Rad, twist);
-    impl->world.addConstraint(j.constraint.get(), true);  // linked bodies do not collide
+    constraint->setLimit(def.swing2Limit * Deg2Rad, def.swing1Limit * Deg2Rad, twist);
+    impl->world.addConstraint(constraint.get(), true);  // linked bodies do not collide
     j.builtA = a;
     j.builtB = other;
     a->joints.push_back(&j);
@@ -486,9 +714,10 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
 }
 
 void PhysicsWorld::UnbuildJoint(CharacterJoint& j) {
-    if (j.constraint) {
-        impl->world.removeConstraint(j.constraint.get());
-        j.constraint.reset();
+    auto& constraint = impl->Of(j).constraint;
+    if (constraint) {
+        impl->world.removeConstraint(constraint.get());
+        constraint.reset();
         for (Rigidbody* b : {j.builtA, j.builtB})
             if (b) b->joints.erase(std::find(b->joints.begin(), b->joints.end(), &j));
         Impl::SetListed(impl->liveJoints, j, false);
@@ -509,7 +738,7 @@ void PhysicsWorld::SyncStructure() {
             continue;
         }
         ApplyPresence(*c);
-        Rigidbody* want = FindBody(*c);
+        Rigidbody* want = NearestBody(*c);
         if (c->needsBuild || want != c->body) {
             Unbuild(*c);
             Build(*c, want);
@@ -533,7 +762,7 @@ void PhysicsWorld::SyncStructure() {
         BuildBody(*b, m.group.data(), static_cast<int>(m.group.size()));
     }
     for (CharacterJoint* j : m.joints)
-        if (!j->constraint) BuildJoint(*j);
+        if (!m.Of(*j).constraint) BuildJoint(*j);
     if (m.bodyOrderDirty) {
         m.bodyOrderDirty = false;
         std::sort(m.bodies.begin(), m.bodies.end(), [](Rigidbody* a, Rigidbody* b) {
@@ -550,11 +779,42 @@ void PhysicsWorld::SyncStructure() {
 
 // --- body settings --------------------------------------------------------------------------
 
+void PhysicsWorld::SetKinematic(Rigidbody& b, bool kinematic) {
+    impl->Of(b).def.isKinematic = kinematic;
+    SyncStructure();
+    ApplyKinematic(b);
+}
+
+void PhysicsWorld::SetMass(Rigidbody& b, float mass) {
+    impl->Of(b).def.mass = mass;
+    SyncStructure();
+    ApplyMass(b);
+}
+
+void PhysicsWorld::SetDrag(Rigidbody& b, float linear, float angular) {
+    BodyDef& def = impl->Of(b).def;
+    def.drag = linear;
+    def.angularDrag = angular;
+    ApplyDamping(b);
+}
+
+void PhysicsWorld::SetUseGravity(Rigidbody& b, bool on) {
+    impl->Of(b).def.useGravity = on;
+    ApplyGravity(b);
+}
+
+void PhysicsWorld::SetMaxSpeed(Rigidbody& b, float metresPerSecond) {
+    impl->Of(b).def.maxSpeed = metresPerSecond;
+    SyncStructure();
+    if (btRigidBody* rb = impl->Rb(b)) LimitSpeed(*rb, metresPerSecond);
+}
+
 void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
-    btRigidBody* rb = b.rb.get();
+    const BodyDef& def = impl->Of(b).def;
+    btRigidBody* rb = impl->Rb(b);
     if (!rb) return;
     // The body stays in Bullet's world (no new broadphase proxy); its pairs are found again below.
-    if (b.isKinematic) {
+    if (def.isKinematic) {
         rb->setMassProps(0, btVector3(0, 0, 0));
         // (Bullet marks a body of mass 0 static; ours is kinematic, and to Bullet only when not parked.)
         rb->setCollisionFlags(
@@ -567,7 +827,7 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
         b.writtenRotation = b.Object().Rotation();
     } else {
         rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        float m = std::max(b.mass, 1e-3f);
+        float m = std::max(def.mass, 1e-3f);
         btVector3 inertia;
         rb->getCollisionShape()->calculateLocalInertia(m, inertia);
         rb->setMassProps(m, inertia);
@@ -582,12 +842,13 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
         SetParkedFlag(*rb, true);
         return;
     }
-    rb->forceActivationState(b.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb->forceActivationState(def.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     impl->RefreshPairs(*rb);
 }
 
 void PhysicsWorld::ApplyPresence(Rigidbody& b) {
-    btRigidBody* rb = b.rb.get();
+    btRigidBody* rb = impl->Rb(b);
+    bool kinematic = impl->Kinematic(b);
     if (!rb || b.InWorld() != b.parked) return;
     if (!b.InWorld()) {
         // A dynamic body switched off goes on at the speed it had when it comes back.
@@ -602,8 +863,7 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
     b.parked = false;
     impl->UpdateLive(b);
     SetParkedFlag(*rb, false);
-    if (b.isKinematic)
-        rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic) rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     SceneObject& o = b.Object();
     Vector3 p = o.Position();
     Quaternion q = o.Rotation();
@@ -616,9 +876,9 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
     btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
     proxy->m_collisionFilterGroup = Group(b.builtLayer);
     proxy->m_collisionFilterMask = static_cast<int>(matrix[b.builtLayer & 31]);
-    rb->forceActivationState(b.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb->setDeactivationTime(0);
-    if (!b.isKinematic) {
+    if (!kinematic) {
         rb->setLinearVelocity(ToBt(b.keptVelocity));
         rb->setAngularVelocity(ToBt(b.keptAngularVelocity));
     }
@@ -627,7 +887,7 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
 }
 
 void PhysicsWorld::ApplyPresence(Collider& c) {
-    btCollisionObject* o = c.own.get();
+    btCollisionObject* o = impl->Own(c);
     if (!o || c.inactive == c.parked) return;
     if (c.inactive) {
         impl->Park(*o);
@@ -643,7 +903,7 @@ void PhysicsWorld::ApplyPresence(Collider& c) {
     c.builtLayer = c.Layer();
     btBroadphaseProxy* proxy = o->getBroadphaseHandle();
     proxy->m_collisionFilterGroup = Group(c.builtLayer);
-    proxy->m_collisionFilterMask = c.isTrigger ? 0 : static_cast<int>(matrix[c.builtLayer & 31]);
+    proxy->m_collisionFilterMask = c.IsTrigger() ? 0 : static_cast<int>(matrix[c.builtLayer & 31]);
     o->forceActivationState(ISLAND_SLEEPING);
     impl->world.updateSingleAabb(o);
     impl->RefreshPairs(*o);
@@ -712,24 +972,25 @@ void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& o) {
 }
 
 void PhysicsWorld::Impl::UpdateLive(Collider& c) {
-    SetListed(liveColliders, c, c.own && !c.parked);
+    SetListed(liveColliders, c, Own(c) && !c.parked);
 }
 
 void PhysicsWorld::Impl::UpdateLive(Rigidbody& b) {
-    SetListed(liveBodies, b, b.rb && !b.parked);
+    SetListed(liveBodies, b, Rb(b) && !b.parked);
     for (CharacterJoint* j : b.joints) UpdateJoint(*j);
 }
 
 void PhysicsWorld::Impl::UpdateJoint(CharacterJoint& j) {
-    auto moves = [](const Rigidbody& r) { return !r.isKinematic && !r.parked; };
-    j.constraint->setEnabled(moves(*j.builtA) || (j.builtB && moves(*j.builtB)));
+    auto moves = [this](const Rigidbody& r) { return !Kinematic(r) && !r.parked; };
+    Of(j).constraint->setEnabled(moves(*j.builtA) || (j.builtB && moves(*j.builtB)));
     SetListed(liveJoints, j, j.builtA->live);
 }
 
 void PhysicsWorld::ApplyMass(Rigidbody& b) {
-    btRigidBody* rb = b.rb.get();
-    if (!rb || b.isKinematic) return;
-    float m = std::max(b.mass, 1e-3f);
+    const BodyDef& def = impl->Of(b).def;
+    btRigidBody* rb = impl->Rb(b);
+    if (!rb || def.isKinematic) return;
+    float m = std::max(def.mass, 1e-3f);
     btVector3 inertia;
     rb->getCollisionShape()->calculateLocalInertia(m, inertia);
     rb->setMassProps(m, inertia);
@@ -738,13 +999,16 @@ void PhysicsWorld::ApplyMass(Rigidbody& b) {
 }
 
 void PhysicsWorld::ApplyDamping(Rigidbody& b) {
-    if (b.rb) b.rb->setDamping(Damping(b.drag, dampingStep), Damping(b.angularDrag, dampingStep));
+    const BodySlot& slot = impl->Of(b);
+    if (slot.rb)
+        slot.rb->setDamping(Damping(slot.def.drag, dampingStep), Damping(slot.def.angularDrag, dampingStep));
 }
 
 void PhysicsWorld::ApplyGravity(Rigidbody& b) {
-    btRigidBody* rb = b.rb.get();
+    const BodySlot& slot = impl->Of(b);
+    btRigidBody* rb = slot.rb.get();
     if (!rb) return;
-    if (b.useGravity) {
+    if (slot.def.useGravity) {
         rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         rb->setGravity(ToBt(gravity));
     } else {
@@ -772,17 +1036,17 @@ void PhysicsWorld::SyncPoses(bool layers) {
         for (Collider* c : m.liveColliders)
             if (c->Layer() != c->builtLayer) {
                 c->builtLayer = c->Layer();
-                Refilter(*c->own, c->builtLayer, c->isTrigger);
+                Refilter(*m.Own(*c), c->builtLayer, c->IsTrigger());
             }
         for (Rigidbody* b : m.liveBodies)
             if (b->Object().Layer() != b->builtLayer) {
                 b->builtLayer = b->Object().Layer();
-                Refilter(*b->rb, b->builtLayer, false);
+                Refilter(*m.Rb(*b), b->builtLayer, false);
             }
         return;
     }
     for (Collider* c : m.liveColliders) {
-        btCollisionObject* o = c->own.get();
+        btCollisionObject* o = m.Own(*c);
         Vector3 p;
         Quaternion q;
         c->ShapePose(p, q);
@@ -794,18 +1058,19 @@ void PhysicsWorld::SyncPoses(bool layers) {
         }
         if (int layer = c->Layer(); layer != c->builtLayer) {
             c->builtLayer = layer;
-            Refilter(*o, layer, c->isTrigger);
+            Refilter(*o, layer, c->IsTrigger());
         }
     }
     for (Rigidbody* b : m.liveBodies) {  // a parked body is posed when it comes back
-        btRigidBody* rb = b->rb.get();
+        BodySlot& slot = m.Of(*b);
+        btRigidBody* rb = slot.rb.get();
         SceneObject& obj = b->Object();
         Vector3 p = obj.Position();
         Quaternion q = obj.Rotation();
         if (!(p == b->writtenPosition) || !(q == b->writtenRotation)) {
             btTransform t = BodyTransform(*b, p, q);
             rb->setWorldTransform(t);
-            if (!b->isKinematic) {  // moved by hand: a teleport
+            if (!slot.def.isKinematic) {  // moved by hand: a teleport
                 rb->setInterpolationWorldTransform(t);
                 rb->activate(true);
             }
@@ -872,16 +1137,20 @@ void PhysicsWorld::Step(float dt) {
         LibraryTimer timer(stats);
         m.world.stepSimulation(dt, 0, dt);
     }
-    for (Rigidbody* b : m.liveBodies)
-        if (!b->isKinematic && b->rb->isActive()) b->LimitSpeed(*b->rb);
+    for (Rigidbody* b : m.liveBodies) {
+        BodySlot& slot = m.Of(*b);
+        if (!slot.def.isKinematic && slot.rb->isActive()) LimitSpeed(*slot.rb, slot.def.maxSpeed);
+    }
 
     for (CharacterJoint* j : m.liveJoints) {
-        if (!j->enableProjection || j->builtA->isKinematic) continue;
-        btTransform a = j->constraint->getRigidBodyA().getWorldTransform() * j->constraint->getAFrame();
-        btTransform b = j->constraint->getRigidBodyB().getWorldTransform() * j->constraint->getBFrame();
+        JointSlot& slot = m.Of(*j);
+        if (!slot.def.enableProjection || m.Kinematic(*j->builtA)) continue;
+        const btConeTwistConstraint& c = *slot.constraint;
+        btTransform a = c.getRigidBodyA().getWorldTransform() * c.getAFrame();
+        btTransform b = c.getRigidBodyB().getWorldTransform() * c.getBFrame();
         btVector3 gap = b.getOrigin() - a.getOrigin();
-        if (gap.length() <= j->projectionDistance) continue;
-        btRigidBody& rb = *j->builtA->rb;
+        if (gap.length() <= slot.def.projectionDistance) continue;
+        btRigidBody& rb = *m.Rb(*j->builtA);
         btTransform t = rb.getWorldTransform();
         t.setOrigin(t.getOrigin() + gap);
         rb.setWorldTransform(t);
@@ -892,16 +1161,17 @@ void PhysicsWorld::Step(float dt) {
     struct TriggerTest : btCollisionWorld::ContactResultCallback {
         PhysicsWorld* world;
         Collider* trigger;
+        const btCollisionObject* self;
         uint32_t stamp;
         std::vector<ObjectId>* inside;
         bool needsCollision(btBroadphaseProxy* proxy) const override { return Live(proxy); }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
             if (cp.getDistance() > 0) return 0;
-            bool first = w0->getCollisionObject() == trigger->own.get();
+            bool first = w0->getCollisionObject() == self;
             Collider* c =
                 ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
-            if (!c || c == trigger || c->isTrigger || !c->world || c->queryStamp == stamp) return 0;
+            if (!c || c == trigger || c->IsTrigger() || !c->world || c->queryStamp == stamp) return 0;
             if (!(world->matrix[trigger->Layer() & 31] & (1u << (c->Layer() & 31)))) return 0;
             c->queryStamp = stamp;
             inside->push_back(c->Id());
@@ -913,12 +1183,13 @@ void PhysicsWorld::Step(float dt) {
         TriggerTest test;
         test.world = this;
         test.trigger = t;
+        test.self = m.Own(*t);
         test.stamp = ++m.stamp;
         test.inside = &m.inside;
         m.inside.clear();
         {
             LibraryTimer timer(stats);
-            m.world.contactTest(t->own.get(), test);
+            m.world.contactTest(m.Own(*t), test);
         }
         std::sort(m.inside.begin(), m.inside.end(), IdLess);
         for (ObjectId id : m.inside)
@@ -931,8 +1202,9 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::WriteBack() {
     for (Rigidbody* b : impl->liveBodies) {
-        btRigidBody* rb = b->rb.get();
-        if (b->isKinematic || !rb->isActive()) continue;
+        BodySlot& slot = impl->Of(*b);
+        btRigidBody* rb = slot.rb.get();
+        if (slot.def.isKinematic || !rb->isActive()) continue;
         const btTransform& t = rb->getWorldTransform();
         Quaternion q = FromBt(t.getRotation()) * Quaternion::Inverse(b->centerRotation);
         Vector3 p = FromBt(t.getOrigin()) - q * b->centerPosition;
@@ -976,18 +1248,21 @@ void PhysicsWorld::DispatchTriggers() {
 // --- queries --------------------------------------------------------------------------------
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int child) {
-    if (!o) return nullptr;
-    if (o->getUserIndex() == OwnerCollider) return static_cast<Collider*>(o->getUserPointer());
-    if (o->getUserIndex() != OwnerBody) return nullptr;
-    auto* b = static_cast<Rigidbody*>(o->getUserPointer());
-    if (b->single) return b->single;
-    if (!b->compound || b->compound->getNumChildShapes() == 0) return nullptr;
-    if (child < 0 || child >= b->compound->getNumChildShapes()) child = 0;
-    return static_cast<Collider*>(b->compound->getChildShape(child)->getUserPointer());
+    // Every collider's shape points back at it; a body of several colliders has them in a compound.
+    if (!o || (o->getUserIndex() != OwnerCollider && o->getUserIndex() != OwnerBody)) return nullptr;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        int n = compound->getNumChildShapes();
+        if (n == 0) return nullptr;
+        if (child < 0 || child >= n) child = 0;
+        shape = compound->getChildShape(child);
+    }
+    return static_cast<Collider*>(shape->getUserPointer());
 }
 
 bool PhysicsWorld::Accept(const Collider* c, uint32_t mask, bool triggers) {
-    return c && c->world && (mask & (1u << (c->Layer() & 31))) && (triggers || !c->isTrigger);
+    return c && c->world && (mask & (1u << (c->Layer() & 31))) && (triggers || !c->IsTrigger());
 }
 
 namespace {
@@ -1098,7 +1373,8 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
     Vector3 d = direction.Normalized();
     if (d.SqrMagnitude() == 0 || !(maxDistance > 0) || collider.world != this) return false;
     SyncTransforms();
-    if (!collider.shape || !collider.shape->isConvex()) return false;
+    const btCollisionShape* shape = impl->Of(collider).shape.get();
+    if (!shape || !shape->isConvex()) return false;
 
     struct Closest : btCollisionWorld::ConvexResultCallback {
         uint32_t mask;
@@ -1127,14 +1403,14 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
     } cb;
     cb.mask = layerMask;
     cb.triggers = HitTriggers(triggers);
-    cb.skipA = collider.own.get();
-    cb.skipB = collider.body ? collider.body->rb.get() : nullptr;
+    cb.skipA = impl->Own(collider);
+    cb.skipB = collider.body ? impl->Rb(*collider.body) : nullptr;
     Vector3 p;
     Quaternion q;
     collider.ShapePose(p, q);
     {
         LibraryTimer timer(stats);
-        impl->world.convexSweepTest(static_cast<const btConvexShape*>(collider.shape.get()), ToBt(p, q),
+        impl->world.convexSweepTest(static_cast<const btConvexShape*>(shape), ToBt(p, q),
                                     ToBt(p + d * maxDistance, q), cb, 0);
     }
     if (!cb.best) return false;

@@ -3,6 +3,9 @@
 // keeps Bullet in step with the scene (kinematic bodies and static colliders follow their objects,
 // dynamic bodies move theirs), reports trigger entries, and answers ray, sweep and overlap queries.
 // Queries push object poses changed since the last sync into Bullet first, so they see this frame.
+// The world owns every Bullet object, in its own arrays: colliders, bodies and joints hold ids into them.
+// A component's objects are made when it enters the world, from its settings read then, and kept
+// (parked while it is switched off) until it is destroyed.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,8 +15,12 @@
 #include "engine/physics/PhysicsTypes.h"
 
 class btCollisionObject;
+class btCollisionShape;
+class btConeTwistConstraint;
 class btDiscreteDynamicsWorld;
+class btRigidBody;
 class btTransform;
+class btTypedConstraint;
 
 namespace Gv {
 
@@ -88,6 +95,16 @@ public:
 
     /// The Bullet world, for measuring the library alone in benchmarks; not for game code.
     btDiscreteDynamicsWorld& BulletWorld();
+    /// Whether an id names what the world keeps for a component now (false once it is stale).
+    bool Contains(ColliderId id) const;
+    bool Contains(BodyId id) const;
+    bool Contains(JointId id) const;
+    /// The Bullet objects behind an id, for benchmarks and tests; not for game code. Find… gives null
+    /// for a stale id (its component gone) or when nothing is built yet; Body asserts a live id.
+    const btCollisionShape* FindShape(ColliderId id) const;
+    const btRigidBody* FindBody(BodyId id) const;
+    const btTypedConstraint* FindJoint(JointId id) const;
+    const btRigidBody& Body(BodyId id) const;
 
     void Run(Engine& engine) override;
     const PhysicsStats& Stats() const { return stats; }
@@ -99,6 +116,7 @@ private:
     struct Impl;
     PhysicsStats stats;
 
+    // Entering reads the component's settings once; the world builds from its own copy.
     void Add(Collider& c);
     void Remove(Collider& c);
     void Add(Rigidbody& b);
@@ -107,7 +125,21 @@ private:
     void Remove(CharacterJoint& j);
     /// Builds what was added or changed since the last call; cheap when nothing did.
     void SyncStructure();
-    void MarkStructureDirty() { structureDirty = true; }
+    // The setters' way in: new settings, applied before anything reads the objects.
+    void Redefine(Collider& c, const ColliderDef& def);
+    void Redefine(CharacterJoint& j, const JointDef& def, bool rebuild);
+    void SetKinematic(Rigidbody& b, bool kinematic);
+    void SetMass(Rigidbody& b, float mass);
+    void SetDrag(Rigidbody& b, float linear, float angular);
+    void SetUseGravity(Rigidbody& b, bool on);
+    void SetMaxSpeed(Rigidbody& b, float metresPerSecond);
+    // What the components reach through their ids (null when not built).
+    btCollisionShape* ShapeOf(const Collider& c) const;
+    btCollisionObject* ObjectOf(const Collider& c) const;
+    btRigidBody* BodyOf(const Rigidbody& b) const;
+    btConeTwistConstraint* ConstraintOf(const CharacterJoint& j) const;
+    const BodyDef& Settings(const Rigidbody& b) const;
+
     void ApplyKinematic(Rigidbody& b);
     /// Parks the object or brings it back (posed from its object), as its flags say.
     void ApplyPresence(Rigidbody& b);
@@ -120,7 +152,6 @@ private:
     void ApplyMass(Rigidbody& b);
     void ApplyDamping(Rigidbody& b);
     void ApplyGravity(Rigidbody& b);
-    void RebuildJoint(CharacterJoint& j);
 
     void Build(Collider& c, Rigidbody* body);
     void Unbuild(Collider& c);
@@ -130,7 +161,7 @@ private:
     void UnbuildJoint(CharacterJoint& j);
     /// New layer filter in place (a parked object takes its layer when it comes back).
     void Refilter(btCollisionObject& o, int layer, bool trigger);
-    static Rigidbody* FindBody(const Collider& c);
+    static Rigidbody* NearestBody(const Collider& c);
     static btTransform BodyTransform(const Rigidbody& b, Vector3 objectPosition, Quaternion objectRotation);
     /// The collider behind a Bullet object (and compound child), or null.
     static Collider* ColliderOf(const btCollisionObject* object, int childIndex);

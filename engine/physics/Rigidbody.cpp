@@ -38,13 +38,13 @@ void Rigidbody::OnDeactivate() {
 btRigidBody* Rigidbody::Live() const {
     if (!world) return nullptr;
     world->SyncStructure();
-    return rb.get();
+    return world->BodyOf(*this);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
-    if (kinematic == isKinematic) return;
-    isKinematic = kinematic;
-    if (Live()) world->ApplyKinematic(*this);
+    if (kinematic == def.isKinematic) return;
+    def.isKinematic = kinematic;
+    if (world) world->SetKinematic(*this, kinematic);
 }
 
 void Rigidbody::SetSimulated(bool on) {
@@ -54,29 +54,24 @@ void Rigidbody::SetSimulated(bool on) {
 }
 
 void Rigidbody::SetMaxSpeed(float metresPerSecond) {
-    maxSpeed = std::max(metresPerSecond, 0.0f);
-    if (btRigidBody* b = Live()) LimitSpeed(*b);
-}
-
-void Rigidbody::LimitSpeed(btRigidBody& b) const {
-    btScalar v2 = b.getLinearVelocity().length2();
-    if (v2 > maxSpeed * maxSpeed) b.setLinearVelocity(b.getLinearVelocity() * (maxSpeed / std::sqrt(v2)));
+    def.maxSpeed = std::max(metresPerSecond, 0.0f);
+    if (world) world->SetMaxSpeed(*this, def.maxSpeed);
 }
 
 void Rigidbody::SetMass(float kg) {
-    mass = kg;
-    if (Live()) world->ApplyMass(*this);
+    def.mass = kg;
+    if (world) world->SetMass(*this, kg);
 }
 
 void Rigidbody::SetDrag(float linear, float angular) {
-    drag = linear;
-    angularDrag = angular;
-    if (world) world->ApplyDamping(*this);
+    def.drag = linear;
+    def.angularDrag = angular;
+    if (world) world->SetDrag(*this, linear, angular);
 }
 
 void Rigidbody::SetUseGravity(bool on) {
-    useGravity = on;
-    if (world) world->ApplyGravity(*this);
+    def.useGravity = on;
+    if (world) world->SetUseGravity(*this, on);
 }
 
 Vector3 Rigidbody::Velocity() const {
@@ -90,9 +85,9 @@ void Rigidbody::SetVelocity(Vector3 v) {
         keptVelocity = v;
         return;
     }
-    if (isKinematic) return;
+    if (def.isKinematic) return;
     b->setLinearVelocity(ToBt(v));
-    LimitSpeed(*b);
+    LimitSpeed(*b, def.maxSpeed);
     b->activate(true);
 }
 
@@ -107,7 +102,7 @@ void Rigidbody::SetAngularVelocity(Vector3 w) {
         keptAngularVelocity = w;
         return;
     }
-    if (isKinematic) return;
+    if (def.isKinematic) return;
     b->setAngularVelocity(ToBt(w));
     b->activate(true);
 }
@@ -121,7 +116,7 @@ Vector3 Rigidbody::WorldCenterOfMass() const {
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    btRigidBody* b = isKinematic ? nullptr : Live();
+    btRigidBody* b = def.isKinematic ? nullptr : Live();
     if (!b) return;
     b->activate(true);
     btVector3 f = ToBt(force);
@@ -130,20 +125,20 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
             b->applyCentralForce(f);
             break;
         case ForceMode::Acceleration:
-            b->applyCentralForce(f * std::max(mass, 1e-3f));
+            b->applyCentralForce(f * std::max(def.mass, 1e-3f));
             break;
         case ForceMode::Impulse:
             b->applyCentralImpulse(f);
             break;
         case ForceMode::VelocityChange:
-            b->applyCentralImpulse(f * std::max(mass, 1e-3f));
+            b->applyCentralImpulse(f * std::max(def.mass, 1e-3f));
             break;
     }
-    LimitSpeed(*b);
+    LimitSpeed(*b, def.maxSpeed);
 }
 
 void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
-    btRigidBody* b = isKinematic ? nullptr : Live();
+    btRigidBody* b = def.isKinematic ? nullptr : Live();
     if (!b) return;
     world->SyncTransforms();  // the lever arm is measured from where the body is now
     b->activate(true);
@@ -154,20 +149,20 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
             b->applyForce(f, arm);
             break;
         case ForceMode::Acceleration:
-            b->applyForce(f * std::max(mass, 1e-3f), arm);
+            b->applyForce(f * std::max(def.mass, 1e-3f), arm);
             break;
         case ForceMode::Impulse:
             b->applyImpulse(f, arm);
             break;
         case ForceMode::VelocityChange:
-            b->applyImpulse(f * std::max(mass, 1e-3f), arm);
+            b->applyImpulse(f * std::max(def.mass, 1e-3f), arm);
             break;
     }
-    LimitSpeed(*b);
+    LimitSpeed(*b, def.maxSpeed);
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
-    btRigidBody* b = isKinematic ? nullptr : Live();
+    btRigidBody* b = def.isKinematic ? nullptr : Live();
     if (!b) return;
     b->activate(true);
     btVector3 t = ToBt(torque);
@@ -181,7 +176,7 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
 
 void Rigidbody::AddExplosionForce(float force, Vector3 center, float radius, float upwardsModifier,
                                   ForceMode mode) {
-    btRigidBody* b = isKinematic ? nullptr : Live();
+    btRigidBody* b = def.isKinematic ? nullptr : Live();
     if (!b) return;
     world->SyncTransforms();
     // The body's point nearest the centre, over all its colliders.
@@ -197,9 +192,11 @@ void Rigidbody::AddExplosionForce(float force, Vector3 center, float radius, flo
         }
     };
     if (single) consider(single);
-    if (compound)
+    if (b->getCollisionShape()->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(b->getCollisionShape());
         for (int i = 0; i < compound->getNumChildShapes(); ++i)
             consider(static_cast<const Collider*>(compound->getChildShape(i)->getUserPointer()));
+    }
     float distance = Vector3::Distance(nearest, center);
     float scale = 1;
     if (radius > 0) {
@@ -221,7 +218,7 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
 }
 
 void Rigidbody::Sleep() {
-    btRigidBody* b = isKinematic ? nullptr : Live();
+    btRigidBody* b = def.isKinematic ? nullptr : Live();
     if (!b) return;
     b->setLinearVelocity(btVector3(0, 0, 0));
     b->setAngularVelocity(btVector3(0, 0, 0));
@@ -234,7 +231,7 @@ void Rigidbody::WakeUp() {
 
 bool Rigidbody::IsSleeping() const {
     btRigidBody* b = Live();
-    return b && !isKinematic && !b->isActive();
+    return b && !def.isKinematic && !b->isActive();
 }
 
 }  // namespace Gv

@@ -1,14 +1,12 @@
 #pragma once
 // A rigid body: moves its object under physics (dynamic) or follows it (kinematic). Its shape is the
-// colliders on its object and below it that have no nearer body.
-#include <memory>
+// colliders on its object and below it that have no nearer body. The world keeps the Bullet body; the
+// component holds its id.
 #include <vector>
 
 #include "engine/data/Reflection.h"
 #include "engine/physics/PhysicsTypes.h"
 
-class btCollisionShape;
-class btCompoundShape;
 class btRigidBody;
 
 namespace Gv {
@@ -23,23 +21,22 @@ public:
     Rigidbody();
     ~Rigidbody() override;
 
-    // The settings below come from the body's data when it is made; after that they change through
+    // The settings come from the body's data when it enters the world; after that they change through
     // the setters, which apply them to the body in the world at once.
     static void Reflect(TypeBuilder<Rigidbody>& t) {
-        t.Field("mass", &Rigidbody::mass)
-            .Field("drag", &Rigidbody::drag)
-            .Field("angularDrag", &Rigidbody::angularDrag)
-            .Field("useGravity", &Rigidbody::useGravity)
-            .Field("isKinematic", &Rigidbody::isKinematic);
+        t.Field("mass", &Rigidbody::def, &BodyDef::mass)
+            .Field("drag", &Rigidbody::def, &BodyDef::drag)
+            .Field("angularDrag", &Rigidbody::def, &BodyDef::angularDrag)
+            .Field("useGravity", &Rigidbody::def, &BodyDef::useGravity)
+            .Field("isKinematic", &Rigidbody::def, &BodyDef::isKinematic);
     }
 
-    /// Speed limit of a new body's centre, m/s: a blast throws a limb hard, never through the world.
-    static constexpr float DefaultMaxSpeed = 30;
+    static constexpr float DefaultMaxSpeed = BodyDef::DefaultMaxSpeed;
 
     /// Switches between following the object (kinematic) and physics; velocity is kept when leaving
     /// kinematic mode (it is what the object's motion gave the body).
     void SetKinematic(bool kinematic);
-    bool IsKinematic() const { return isKinematic; }
+    bool IsKinematic() const { return def.isKinematic; }
     /// Off: the body keeps its physics objects but takes part in no collision, query or step, and is
     /// not kept in step with its object (a living enemy's limbs, for which one capsule stands). On
     /// again: it takes part from where its object stands then. New bodies are simulated.
@@ -47,15 +44,15 @@ public:
     bool IsSimulated() const { return simulated; }
     /// Impulses and steps never leave the body faster than this, m/s.
     void SetMaxSpeed(float metresPerSecond);
-    float MaxSpeed() const { return maxSpeed; }
+    float MaxSpeed() const { return def.maxSpeed; }
     void SetMass(float kg);
-    float Mass() const { return mass; }
+    float Mass() const { return def.mass; }
     /// Linear drag: velocity shrinks by 1 / (1 + drag · step) each step; angular drag likewise.
     void SetDrag(float linear, float angular);
-    float Drag() const { return drag; }
-    float AngularDrag() const { return angularDrag; }
+    float Drag() const { return def.drag; }
+    float AngularDrag() const { return def.angularDrag; }
     void SetUseGravity(bool on);
-    bool UsesGravity() const { return useGravity; }
+    bool UsesGravity() const { return def.useGravity; }
 
     /// Linear velocity of the body's centre, m/s (zero while not in the world).
     Vector3 Velocity() const;
@@ -90,6 +87,9 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
+    /// What the world keeps for this body while it is in the world; stale once it has left.
+    BodyId WorldId() const { return worldId; }
+
 protected:
     void OnActivate() override;
     void OnDeactivate() override;
@@ -100,18 +100,12 @@ private:
     friend class Collider;
 
     btRigidBody* Live() const;  // the Bullet body after making sure the world is up to date, or null
-    void LimitSpeed(btRigidBody& b) const;
 
-    float mass = 1;  // kg
-    float drag = 0;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
-    bool isKinematic = false;
+    BodyDef def;  // the data's settings; the world reads them when the body enters it
 
     PhysicsWorld* world = nullptr;
-    std::unique_ptr<btRigidBody> rb;
-    std::unique_ptr<btCompoundShape> compound;  // several colliders; a single one is used directly
-    Collider* single = nullptr;                 // the one collider when there is no compound
+    BodyId worldId;
+    Collider* single = nullptr;  // the one collider when there is no compound
     int colliderCount = 0;
     Vector3 centerPosition;  // Bullet body origin in the object frame (single collider's centre)
     Quaternion centerRotation;
@@ -122,7 +116,6 @@ private:
     int listIndex = -1;
     int builtLayer = -1;
     int depth = 0;  // hierarchy depth: parents are written back before children
-    float maxSpeed = DefaultMaxSpeed;
     bool simulated = true;
     bool inactive = false;                // registered, its object switched off
     bool parked = false;                  // the Bullet body is parked (not simulated, or switched off)

@@ -40,8 +40,7 @@ void Ragdoll::UpdateProjection() {
     for (const auto& b : rigidbodies)
         if (b)
             if (auto* joint = b->Object().GetComponent<Gv::CharacterJoint>()) {
-                joint->enableProjection = true;
-                joint->Refresh();
+                joint->SetProjection(true);
             }
 }
 

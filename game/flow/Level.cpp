@@ -10,7 +10,6 @@
 #include "game/combat/Bullet.h"
 #include "game/combat/SoundRequests.h"
 #include "game/combat/Weapon.h"
-#include "game/combat/WeaponManager.h"
 #include "game/enemies/Enemy.h"
 #include "sdk/tools/Helpers.h"
 

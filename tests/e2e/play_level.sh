@@ -164,8 +164,8 @@ weapons_tour() {
     xdotool mouseup 1
     sleep 0.6
     card 2
-    # A short drag up lifts the aim along the lanes (a rocket aimed just over the base wall strikes
-    # the wall: it leaves from the muzzle, below the view); it goes on the release.
+    # A short drag up lifts the aim from the base wall along the lanes; the rocket goes on the
+    # release.
     xdotool mousemove --window "$wid" $(( WIDTH / 2 )) "$mid"
     xdotool mousedown 1
     for step in 1 2 3; do xdotool mousemove --window "$wid" $(( WIDTH / 2 )) $(( mid - step * $(px 30) )); sleep 0.05; done

@@ -18,7 +18,7 @@ namespace {
 
 /// A body falling onto a wide floor, so that the world has work for every step.
 void FallingBall(TestEngine& t) {
-    t.Create("Floor")->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    t.Create("Floor")->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
     SceneObject* ball = t.Create("Ball");
     ball->SetPosition({0, 3, 0});
     ball->AddComponent<SphereCollider>();
@@ -97,6 +97,17 @@ TEST(Asserts, MistakesStopTheProgramNamingTheMistake) {
              t.Step(0.02f);
          },
          "while the physics world steps"},
+        {"a physics id used after its body is gone",
+         [] {
+             TestEngine t;
+             FallingBall(t);
+             t.Step(0.02f);
+             SceneObject* ball = t.scene().Find("Ball");
+             BodyId id = ball->GetComponent<Rigidbody>()->WorldId();
+             t.engine().DestroyImmediate(ball);
+             PhysicsWorld::Of(t.engine()).Body(id);
+         },
+         "physics id used after its object left the world"},
         {"a step inside a step",
          [] {
              TestEngine t;
@@ -112,8 +123,8 @@ TEST(Asserts, MistakesStopTheProgramNamingTheMistake) {
              SceneObject* zone = t.Create("Zone");
              zone->SetPosition({0, 1, 0});
              auto* box = zone->AddComponent<BoxCollider>();
-             box->isTrigger = true;
-             box->size = {4, 1, 4};
+             box->SetTrigger(true);
+             box->SetSize({4, 1, 4});
              zone->AddComponent<SteppingTrigger>();
              t.Step(0.02f, 100);
          },

@@ -139,7 +139,7 @@ TEST_F(PhysicsTest, SwitchedOffObjectsKeepTheirPhysicsOutOfTheWorldAndComeBackWh
     Ground();
     BoxCollider* wall = Box("Wall", {5, 1, 0}, {1, 1, 1});
     BoxCollider* zone = Box("Zone", {-3, 1.5f, 0}, {2, 2, 2});
-    zone->isTrigger = true;
+    zone->SetTrigger(true);
     auto* entries = zone->Object().AddComponent<TriggerRecorder>();
     Rigidbody* ball = Ball("Ball", {-3, 0.5f, 0});
     t.Step(0.02f, 5);
@@ -232,7 +232,7 @@ TEST_F(PhysicsTest, SpeedIsCappedAfterImpulsesAndSteps) {
 TEST_F(PhysicsTest, TriggerReportsEntryOnceToBothObjects) {
     Ground();
     BoxCollider* trigger = Box("Zone", {0, 3, 0}, {4, 1, 4});
-    trigger->isTrigger = true;
+    trigger->SetTrigger(true);
     auto* zone = trigger->Object().AddComponent<TriggerRecorder>();
     Rigidbody* ball = Ball("Ball", {0, 6, 0});
     auto* ballLog = ball->Object().AddComponent<TriggerRecorder>();
@@ -272,7 +272,7 @@ TEST_F(PhysicsTest, CharacterJointsHoldATwoBodyChain) {
     SceneObject* lower = root->Find("Upper/Lower");
     auto* upperJoint = upper->GetComponent<CharacterJoint>();
     auto* lowerJoint = lower->GetComponent<CharacterJoint>();
-    ASSERT_EQ(upperJoint->connectedBody.Get(), root->GetComponent<Rigidbody>());
+    ASSERT_EQ(upperJoint->ConnectedBody(), root->GetComponent<Rigidbody>());
 
     lower->GetComponent<Rigidbody>()->AddForce({3, 0, 0}, ForceMode::Impulse);
     t.Step(1.0f / 60, 180);
@@ -285,11 +285,11 @@ TEST_F(PhysicsTest, CharacterJointsHoldATwoBodyChain) {
     // Torn apart by hand, a projected joint snaps back within one step; an unprojected one only slowly.
     for (bool projection : {false, true}) {
         SCOPED_TRACE(projection ? "projection" : "no projection");
-        lowerJoint->enableProjection = projection;
+        lowerJoint->SetProjection(projection);
         lower->SetPosition(upper->Position() + Vector3{0, -3, 0});
         t.Step(0.02f);
         if (projection) {
-            EXPECT_LE(lowerJoint->PivotGap(), lowerJoint->projectionDistance + 0.01f);
+            EXPECT_LE(lowerJoint->PivotGap(), lowerJoint->Settings().projectionDistance + 0.01f);
         } else {
             EXPECT_GT(lowerJoint->PivotGap(), 0.5f);
         }

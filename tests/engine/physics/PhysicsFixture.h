@@ -33,14 +33,14 @@ protected:
         o->SetPosition(position);
         o->SetLayer(layer);
         auto* c = o->AddComponent<BoxCollider>();
-        c->size = size;
+        c->SetSize(size);
         return c;
     }
     /// A dynamic sphere body.
     Rigidbody* Ball(const std::string& name, Vector3 position, float radius = 0.5f, float mass = 1) {
         SceneObject* o = t.Create(name);
         o->SetPosition(position);
-        o->AddComponent<SphereCollider>()->radius = radius;
+        o->AddComponent<SphereCollider>()->SetRadius(radius);
         auto* rb = o->AddComponent<Rigidbody>();
         rb->SetMass(mass);
         rb->SetDrag(rb->Drag(), 0);

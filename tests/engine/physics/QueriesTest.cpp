@@ -8,7 +8,7 @@ TEST_F(PhysicsTest, RaycastTakesTheClosestAcceptedCollider) {
     BoxCollider* ignored = Box("Ignored", {0, 0, 5}, {1, 1, 1}, Layers::IgnoreRaycast);
     BoxCollider* far = Box("Far", {0, 0, 10});
     BoxCollider* trigger = Box("Trigger", {0, 0, 3});
-    trigger->isTrigger = true;
+    trigger->SetTrigger(true);
 
     struct Case {
         const char* what;
@@ -57,9 +57,9 @@ TEST_F(PhysicsTest, SweepStopsAtAWallAndSeesPosesSetThisFrame) {
     BoxCollider* wall = Box("Wall", {5, 0, 0}, {1, 4, 4});
     SceneObject* bullet = t.Create("Bullet");
     auto* capsule = bullet->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.5f;
-    capsule->height = 2;
-    capsule->direction = 0;  // lying along the sweep
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(2);
+    capsule->SetDirection(0);  // lying along the sweep
     t.Step(0.02f);
 
     RaycastHit hit;

@@ -34,7 +34,7 @@ struct ShotFixture : RigFixture {
         Gv::SceneObject* o = t.Create(name);
         o->SetPosition(at);
         o->SetTag(tag);
-        o->AddComponent<Gv::BoxCollider>()->size = size;
+        o->AddComponent<Gv::BoxCollider>()->SetSize(size);
         return o;
     }
     Target* Enemy(Gv::Vector3 at) {

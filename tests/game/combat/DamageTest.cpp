@@ -47,9 +47,8 @@ protected:
     }
     Gv::SphereCollider* Sphere(Gv::SceneObject* o, float radius, Vector3 center = {}) {
         auto* c = o->AddComponent<Gv::SphereCollider>();
-        c->radius = radius;
-        c->center = center;
-        c->Refresh();
+        c->SetRadius(radius);
+        c->SetCenter(center);
         return c;
     }
     void Sweep(Vector3 c, float r, float d, float m) { Explosion::Sweep(t.engine(), c, r, d, m); }

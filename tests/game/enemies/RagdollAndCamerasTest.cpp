@@ -32,7 +32,7 @@ TEST_F(RagdollAndCamerasTest, SetupFindsBodiesHeadAndSpineByName) {
         EXPECT_EQ(b->Drag(), 3);
         EXPECT_EQ(b->AngularDrag(), 2);
         if (auto* j = b->Object().GetComponent<Gv::CharacterJoint>()) {
-            EXPECT_TRUE(j->enableProjection);
+            EXPECT_TRUE(j->Settings().enableProjection);
         }
     }
 

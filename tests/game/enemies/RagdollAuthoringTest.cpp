@@ -158,7 +158,7 @@ TEST_F(RagdollAuthoringTest, CommandsWriteWhatTheyChangeAndKeepTheRestOfTheFile)
         EXPECT_FLOAT_EQ(body->Drag(), 3);
         EXPECT_FLOAT_EQ(body->AngularDrag(), 1.5f);
         if (auto* joint = body->Object().GetComponent<Gv::CharacterJoint>()) {
-            EXPECT_TRUE(joint->enableProjection);
+            EXPECT_TRUE(joint->Settings().enableProjection);
         }
     }
     EXPECT_EQ(loaded->Head(), made->Find("Hips/Spine1/Head")->GetComponent<Gv::Rigidbody>());

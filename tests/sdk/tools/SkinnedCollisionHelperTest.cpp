@@ -40,9 +40,9 @@ struct Body {
     int Next() {
         bone->SetLocalPosition({0, static_cast<float>(++frame), 0});
         t.Step(0.1f);
-        if (collider->vertices.empty()) return -1;
-        float bottom = collider->vertices[0].y;
-        for (Vector3 v : collider->vertices) bottom = std::min(bottom, v.y);
+        if (collider->Vertices().empty()) return -1;
+        float bottom = collider->Vertices()[0].y;
+        for (Vector3 v : collider->Vertices()) bottom = std::min(bottom, v.y);
         return static_cast<int>(std::lround(bottom + 0.5f));
     }
 };
@@ -52,14 +52,14 @@ TEST(SkinnedCollisionHelper, BakesOnFirstRunThenEveryFifthOfASecondWhileActive) 
     ASSERT_TRUE(b.collider && b.helper);
     EXPECT_EQ(b.helper->Mesh(), nullptr);
     b.helper->UpdateCollisionMesh();  // before the first run: nothing
-    EXPECT_TRUE(b.collider->vertices.empty());
+    EXPECT_TRUE(b.collider->Vertices().empty());
 
     // Frame 1 bakes at first run; the routine started at activation bakes every 0.2 s.
     std::vector<int> seen;
     for (int i = 0; i < 6; ++i) seen.push_back(b.Next());
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, 4, 4, 6}));
     ASSERT_NE(b.helper->Mesh(), nullptr);
-    EXPECT_EQ(b.helper->Mesh()->positions, b.collider->vertices);
+    EXPECT_EQ(b.helper->Mesh()->positions, b.collider->Vertices());
 
     // Inactive: no more bakes. Active again: the next bake comes 0.2 s later, and first run is not repeated.
     b.root->SetActive(false);
