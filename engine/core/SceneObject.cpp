@@ -243,6 +243,7 @@ void SceneObject::SetPosition(Vector3 p) {
 }
 
 Quaternion SceneObject::Rotation() const {
+    if (!parent) return localRotation;  // a root's own: no world matrix needed
     UpdateWorld();
     return worldRotation;
 }

@@ -162,9 +162,8 @@ public:
     }
     const Slot* Find(Id id) const { return const_cast<SlotArray*>(this)->Find(id); }
     Slot& Get(Id id) {
-        Slot* s = Find(id);
-        GRAVELIN_ASSERT(s, "physics id used after its object left the world");
-        return *s;
+        GRAVELIN_ASSERT(Find(id), "physics id used after its object left the world");
+        return slots[id.index];
     }
     const Slot& Get(Id id) const { return const_cast<SlotArray*>(this)->Get(id); }
 
@@ -1273,17 +1272,20 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int child) {
 }
 
 bool PhysicsWorld::Accept(const Collider* c, uint32_t mask, bool triggers) {
-    return c && c->world && (mask & (1u << (c->Layer() & 31))) && (triggers || !c->IsTrigger());
+    return c && c->world && (mask == Layers::All || (mask & (1u << (c->Object().Layer() & 31)))) &&
+           (triggers || !c->IsTrigger());
 }
 
 namespace {
-RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal, float distance) {
+// `body` is the collider's, as the structure stands (the queries sync it before they ask Bullet).
+RaycastHit MakeHit(Collider* c, Rigidbody* body, const btVector3& point, const btVector3& normal,
+                   float distance) {
     RaycastHit h;
     h.point = FromBt(point);
     h.normal = FromBt(SafeNormal(normal));
     h.distance = distance;
     h.collider = c;
-    h.rigidbody = c->AttachedRigidbody();
+    h.rigidbody = body;
     return h;
 }
 }  // namespace
@@ -1304,10 +1306,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
         btVector3 normal;
         bool needsCollision(btBroadphaseProxy* proxy) const override { return Live(proxy); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             Collider* c = ColliderOf(r.m_collisionObject,
                                      r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-            if (!Accept(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
-                return m_closestHitFraction;
+            if (!Accept(c, mask, triggers)) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
             best = c;
@@ -1319,12 +1321,10 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     cb.mask = layerMask;
     cb.triggers = HitTriggers(triggers);
     btVector3 from = ToBt(origin), to = ToBt(origin + d * len);
-    {
-        LibraryTimer timer(stats);
-        impl->world.rayTest(from, to, cb);
-    }
+    impl->world.rayTest(from, to, cb);
     if (!cb.best) return false;
-    hit = MakeHit(cb.best, from.lerp(to, cb.m_closestHitFraction), cb.normal, cb.m_closestHitFraction * len);
+    hit = MakeHit(cb.best, cb.best->body, from.lerp(to, cb.m_closestHitFraction), cb.normal,
+                  cb.m_closestHitFraction * len);
     return true;
 }
 
@@ -1351,7 +1351,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
             btVector3 n = normalInWorld
                               ? r.m_hitNormalLocal
                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-            RaycastHit h = MakeHit(c, from.lerp(to, r.m_hitFraction), n, r.m_hitFraction * len);
+            RaycastHit h = MakeHit(c, c->body, from.lerp(to, r.m_hitFraction), n, r.m_hitFraction * len);
             for (RaycastHit& old : *hits)  // one hit per collider (a mesh reports each triangle)
                 if (old.collider == h.collider) {
                     if (h.distance < old.distance) old = h;
@@ -1368,10 +1368,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, std::vector<Rayc
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + d * len);
     cb.hits = &hits;
-    {
-        LibraryTimer timer(stats);
-        impl->world.rayTest(cb.from, cb.to, cb);
-    }
+    impl->world.rayTest(cb.from, cb.to, cb);
     std::sort(hits.begin(), hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return static_cast<int>(hits.size());
@@ -1399,10 +1396,10 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
             return Live(proxy) && o != skipA && o != skipB;
         }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             Collider* c = ColliderOf(r.m_hitCollisionObject,
                                      r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-            if (!Accept(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction)
-                return m_closestHitFraction;
+            if (!Accept(c, mask, triggers)) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             best = c;
             point = r.m_hitPointLocal;  // Bullet gives the world point here
@@ -1416,16 +1413,20 @@ bool PhysicsWorld::SweepTest(const Collider& collider, Vector3 direction, float 
     cb.triggers = HitTriggers(triggers);
     cb.skipA = impl->Own(collider);
     cb.skipB = collider.body ? impl->Rb(*collider.body) : nullptr;
-    Vector3 p;
-    Quaternion q;
-    collider.ShapePose(p, q);
-    {
-        LibraryTimer timer(stats);
-        impl->world.convexSweepTest(static_cast<const btConvexShape*>(shape), ToBt(p, q),
-                                    ToBt(p + d * maxDistance, q), cb, 0);
+    // From the pose the last sync gave the collider's own object (its shape's pose otherwise).
+    btTransform from;
+    if (const btCollisionObject* own = impl->Own(collider); own && !collider.parked) {
+        from = own->getWorldTransform();
+    } else {
+        Vector3 p;
+        Quaternion q;
+        collider.ShapePose(p, q);
+        from = ToBt(p, q);
     }
+    btTransform to(from.getBasis(), from.getOrigin() + ToBt(d * maxDistance));
+    impl->world.convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, cb, 0);
     if (!cb.best) return false;
-    hit = MakeHit(cb.best, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
+    hit = MakeHit(cb.best, cb.best->body, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
     return true;
 }
 
@@ -1463,10 +1464,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
     cb.triggers = HitTriggers(triggers);
     cb.stamp = ++m.stamp;
     cb.out = &results;
-    {
-        LibraryTimer timer(stats);
-        m.world.contactTest(&m.queryObject, cb);
-    }
+    m.world.contactTest(&m.queryObject, cb);
     return static_cast<int>(results.size());
 }
 

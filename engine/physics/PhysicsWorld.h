@@ -28,8 +28,9 @@ class CharacterJoint;
 class Collider;
 class Rigidbody;
 
-/// Where the time goes, for benchmarks: seconds spent inside Bullet's own calls (steps, trigger
-/// tests and queries), summed since the world was made, and the queries asked. Never used for behaviour.
+/// Where the time goes, for benchmarks and the frame overlay: seconds spent inside Bullet's steps and
+/// trigger tests, summed since the world was made, and the queries asked. Queries are counted, not
+/// timed: reading the clock twice would cost more than a short ray itself. Never used for behaviour.
 struct PhysicsStats {
     double bulletSeconds = 0;
     int64_t sweeps = 0;
