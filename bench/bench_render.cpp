@@ -3,6 +3,7 @@
 //   trails and a HUD's worth of UI quads.
 // - BM_RenderBattlefield: level 1 as the game shows it (shadows from its light, sky, fog, the
 //   soldier at the post) with 30 runners on the lanes and the same effects and HUD quads.
+// The enemies step back and forth every frame, so the shadow map is drawn anew each frame.
 // Counters: `draw_calls`, `shadow_casters`, `instances`, `allocs_per_frame` (the whole renderer,
 // the GL driver's allocations within its calls included), `frame_list_allocs` (building the frame
 // list alone, the engine's side), and `finish_ms`: the wall
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "engine/EngineTypes.h"
 #include "engine/core/Engine.h"
@@ -79,9 +81,17 @@ double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Moves the enemies a step forward on even frames and back on odd ones, as walking enemies would,
+// so that their shadows are drawn anew each frame.
+void Walk(const std::vector<SceneObject*>& enemies, int64_t frame) {
+    const float step = frame % 2 ? -0.05f : 0.05f;
+    for (SceneObject* e : enemies) e->SetLocalPosition(e->LocalPosition() + Vector3{0, 0, step});
+}
+
 // Renders frames with a fresh queue each, timing only the renderer; the GPU finishes each frame
 // outside the measured time (the software rasteriser would otherwise dominate).
-void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window& window) {
+void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window& window,
+             const std::vector<SceneObject*>& enemies) {
     DrawQueue& q = engine.Service<DrawQueue>();
     FrameList list;
     for (int i = 0; i < 2; ++i) {  // warm-up: GPU buffers and the lists reach their size
@@ -95,6 +105,7 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
     for (auto _ : state) {
         state.PauseTiming();
         FillQueue(q, static_cast<float>(frames % 2));
+        Walk(enemies, frames);
         uint64_t before = Bench::AllocationCount();
         double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
@@ -143,8 +154,10 @@ void BM_RenderGameplayFrame(benchmark::State& state) {
         cam->AddComponent<Camera>();
         scene.CreateObject("Sun")->AddComponent<Light>();
         scene.CreateObject("Ground")->AddComponent<MeshRenderer>()->SetMesh("Plane");
+        std::vector<SceneObject*> enemies;
         for (int i = 0; i < 200; ++i) {  // enemies: one shared body mesh, a colour each
             SceneObject* o = scene.CreateObject("Enemy");
+            enemies.push_back(o);
             o->SetLocalPosition({(i % 20) - 10.0f, 1, 5.0f + i / 20});
             auto* r = o->AddComponent<MeshRenderer>();
             r->SetMesh("Capsule");
@@ -157,7 +170,7 @@ void BM_RenderGameplayFrame(benchmark::State& state) {
             o->AddComponent<MeshRenderer>()->SetMesh("Sphere");
         }
 
-        Measure(state, engine, renderer, *window);
+        Measure(state, engine, renderer, *window, enemies);
     }
 }
 BENCHMARK(BM_RenderGameplayFrame)->Unit(benchmark::kMillisecond);
@@ -181,12 +194,13 @@ void BM_RenderBattlefield(benchmark::State& state) {
             return;
         }
         Instantiate(engine, *level->Root());
+        std::vector<SceneObject*> runners;
         for (int i = 0; i < 30; ++i)  // two lanes, 15 deep
-            Instantiate(engine, *runner->Root(),
-                        {i % 2 ? 6.0f : -6.0f, 0, 12.0f + static_cast<float>(i / 2) * 2.5f},
-                        Quaternion::Euler(0, 180, 0));
+            runners.push_back(Instantiate(engine, *runner->Root(),
+                                          {i % 2 ? 6.0f : -6.0f, 0, 12.0f + static_cast<float>(i / 2) * 2.5f},
+                                          Quaternion::Euler(0, 180, 0)));
         for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);  // cameras placed, animators posed
-        Measure(state, engine, renderer, *window);
+        Measure(state, engine, renderer, *window, runners);
     }
 }
 BENCHMARK(BM_RenderBattlefield)->Unit(benchmark::kMillisecond);

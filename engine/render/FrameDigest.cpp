@@ -88,4 +88,15 @@ uint64_t FrameDigest(const FrameList& f) {
     return h.Value();
 }
 
+uint64_t ShadowMapDigest(const FrameList& f) {
+    Hasher h;
+    h.Add(f.shadows), h.Add(f.shadowMapSize), h.Add(f.shadowViewProj);
+    for (const InstanceGroup& g : f.shadowGroups) {
+        h.Add(g.mesh), h.Add(g.mesh ? g.mesh->version : 0u), h.Add(g.count);
+        for (uint32_t i = g.first; i < g.first + g.count; ++i)
+            h.Bytes(f.instances[i].model, sizeof f.instances[i].model);
+    }
+    return h.Value();
+}
+
 }  // namespace Gv

@@ -11,4 +11,7 @@ namespace Gv {
 
 uint64_t FrameDigest(const FrameList& frame);
 
+/// A digest of what the shadow map holds: its size and view, and the casters' meshes and poses.
+uint64_t ShadowMapDigest(const FrameList& frame);
+
 }  // namespace Gv

@@ -51,7 +51,8 @@ struct UiBatch {
 };
 
 /// Draw calls and counts of one frame. The null renderer reports `FrameList::Count()`; the GL
-/// backend counts the calls it makes, which come to the same.
+/// backend counts the calls it makes, which come to the same, less the shadow map's on a frame
+/// whose casters it already holds.
 struct RenderStats {
     int drawCalls = 0;
     /// Mesh instances drawn.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/DrawQueue.h"
+#include "engine/render/FrameDigest.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
 
@@ -34,7 +35,7 @@ uniform samplerBuffer uInstances;
 uniform int uFirstInstance;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;  // the instance's: the same at every vertex, so not interpolated
 out vec3 vWorld;
 // Where the surface detail is read: the object's own point in metres, projected along the face's
 // main axis, so detail sticks to moving objects and is not stretched on any face.
@@ -64,7 +65,7 @@ void main() {
 const char* meshFs = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec3 vWorld;
 in vec2 vDetailUv;
 in vec4 vShadow;
@@ -96,6 +97,8 @@ float Sunlit(float facing) {
 }
 void main() {
     vec4 c = vColor;
+    vec3 toCamera = uCameraPos - vWorld;
+    float cameraDistance = length(toCamera);
 #if TEXTURED
     c *= texture(uTexture, vUv);
 #endif
@@ -111,14 +114,14 @@ void main() {
         float lit = (uShadows == 1 && diffuse > 0.0) ? Sunlit(facing) : 1.0;
         // Sky above, ground bounce below: keeps unlit sides readable.
         vec3 ambient = uAmbient * mix(0.55, 1.0, 0.5 + 0.5 * n.y);
-        float fill = max(dot(n, normalize(uCameraPos - vWorld)), 0.0);
+        float fill = max(dot(n, toCamera / max(cameraDistance, 1e-6)), 0.0);
         float second = max(dot(n, -uLight2Dir), 0.0);
         c.rgb *= ambient + uFill * fill + uLight2Color * second +
                  uLightColor * diffuse * mix(1.0 - uShadowStrength, 1.0, lit);
     }
 #endif
     if (uFog == 1) {
-        float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        float f = clamp((cameraDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         c.rgb = mix(c.rgb, uFogColor, f);
     }
     oColor = c;
@@ -329,13 +332,13 @@ struct MeshProgram {
         firstInstance = p.U("uFirstInstance");
     }
 
-    // The frame's view, lights, shadow map and fog (texture units: 0 the mesh's texture, 1 the
-    // shadow map, 2 the detail texture).
-    void SetFrame(const FrameList& f) const {
+    // The frame's view, lights, shadow map (seen through `shadowMapView`) and fog (texture units: 0 the
+    // mesh's texture, 1 the shadow map, 2 the detail texture).
+    void SetFrame(const FrameList& f, const Matrix4x4& shadowMapView) const {
         const FrameView& v = f.camera;
         glUseProgram(program.id);
         glUniformMatrix4fv(viewProj, 1, GL_FALSE, v.viewProj.Data());
-        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, f.shadowViewProj.Data());
+        glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, shadowMapView.Data());
         glUniform3f(lightDir, f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
         glUniform3f(lightColor, f.lightColor.r, f.lightColor.g, f.lightColor.b);
         glUniform3f(light2Dir, f.secondLightDirection.x, f.secondLightDirection.y, f.secondLightDirection.z);
@@ -491,6 +494,11 @@ struct GlRenderer::Impl {
     GLuint detail = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowMapSize = 0;
+    // What the shadow map holds: the view it was drawn from and the digest of its casters (see
+    // ShadowMapDigest); mapValid is false until it holds one.
+    bool mapValid = false;
+    Matrix4x4 mapViewProj;
+    uint64_t mapDigest = 0;
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Image*, GpuTexture> textures;
@@ -736,8 +744,11 @@ struct GlRenderer::Impl {
         }
     }
 
-    void DrawShadowMap(const FrameList& f, RenderStats& stats) {
+    void DrawShadowMap(const FrameList& f, uint64_t digest, RenderStats& stats) {
         EnsureShadowMap(f.shadowMapSize);
+        mapValid = true;
+        mapViewProj = f.shadowViewProj;
+        mapDigest = digest;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, f.shadowMapSize, f.shadowMapSize);
         glDepthMask(GL_TRUE);
@@ -759,7 +770,7 @@ struct GlRenderer::Impl {
 
     void DrawMeshes(const FrameList& f, RenderStats& stats) {
         for (auto& byLit : meshPrograms)
-            for (const MeshProgram& p : byLit) p.SetFrame(f);
+            for (const MeshProgram& p : byLit) p.SetFrame(f, mapViewProj);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, f.shadows ? shadowMap : 0);
         glActiveTexture(GL_TEXTURE2);
@@ -788,6 +799,18 @@ struct GlRenderer::Impl {
         }
         if (!skyDrawn) DrawSky(f, stats);
         glBindVertexArray(0);
+    }
+
+    // Whether the shadow map drawn for an earlier frame can stand in for this frame's: of the
+    // same size and light, and from a view moved by at most a twentieth of the map's width.
+    bool MapServes(const FrameList& f) const {
+        if (!mapValid || shadowMapSize != f.shadowMapSize) return false;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                const float d = std::fabs(f.shadowViewProj.m[c][r] - mapViewProj.m[c][r]);
+                if (d > (c == 3 ? 0.1f : 1e-5f)) return false;
+            }
+        return true;
     }
 
     // Drawn after the opaque meshes at the far plane, so only uncovered pixels pay for it.
@@ -1006,7 +1029,16 @@ void GlRenderer::DrawFrame(const FrameList& f) {
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.instanceVbo);
         glActiveTexture(GL_TEXTURE0);
     }
-    if (f.hasView && f.shadows) m.DrawShadowMap(f, stats);
+    // The view is drawn with the shadow map of the frame before where that map serves, and this
+    // frame's casters go into the map after the view, for the next frame: the software rasteriser
+    // then draws the view while the casters are set up, where the view had to wait for the map.
+    // Casters that moved show their shadows one frame late. A map that no longer serves (the
+    // first, a cut to another view) is drawn first; one that holds just these casters is kept.
+    const bool shadows = f.hasView && f.shadows;
+    const uint64_t casters = shadows ? ShadowMapDigest(f) : 0;
+    const bool drawFirst = shadows && !m.MapServes(f);
+    if (drawFirst) m.DrawShadowMap(f, casters, stats);
+    const bool drawAfter = shadows && !drawFirst && casters != m.mapDigest;
 
     glBindFramebuffer(GL_FRAMEBUFFER, FboOf(screenTarget));
     glViewport(0, 0, f.width, f.height);
@@ -1019,6 +1051,12 @@ void GlRenderer::DrawFrame(const FrameList& f) {
         m.DrawEffects(f, stats);
     }
     m.DrawUi(f, stats);
+    if (drawAfter) {
+        m.DrawShadowMap(f, casters, stats);
+        glViewport(0, 0, f.width, f.height);
+        RedrawNext();  // a still screen is shown with its own casters' shadows
+    }
+    if (!shadows) m.mapValid = false;
     glBindFramebuffer(GL_FRAMEBUFFER, FboOf(current));
 }
 

@@ -294,6 +294,52 @@ TEST_F(GlTest, ABoxShadowsTheGroundAlongTheLight) {
     EXPECT_GT(brightness(img, {0, 0, 1.8f}) * 3, brightness(img, {0, 0, -2.5f}) * 2) << "no shadow when off";
 }
 
+// The shadow map is drawn after the view for the next frame: a caster that moves casts where it
+// was for one frame, the still screen after it is drawn once more with its shadow in place, and a
+// map that already holds the casters is kept.
+TEST_F(GlTest, AMovedCasterShadowsItsNewPlaceFromTheNextFrameOnAndAStillScreenIsRedrawnOnce) {
+    SceneObject* camObj = t->Create("Camera");
+    camObj->SetLocalPosition({0, 12, 0});
+    camObj->SetLocalRotation(Quaternion::Euler(90, 0, 0));
+    auto* cam = camObj->AddComponent<Camera>();
+    SceneObject* sun = t->Create("Sun");
+    sun->SetLocalRotation(Quaternion::Euler(60, 0, 0));
+    sun->AddComponent<Light>();
+    auto* ground = t->Create("Ground")->AddComponent<MeshRenderer>();
+    ground->SetMesh("Plane");
+    ground->material.color = {0.5f, 0.5f, 0.5f, 1};
+    SceneObject* box = t->Create("Box");
+    box->SetLocalPosition({0, 3, 0});
+    box->AddComponent<MeshRenderer>();
+    auto shaded = [&](const Image& img, Vector3 world) {
+        Vector3 p = cam->WorldToScreenPoint(world);
+        Color32 c = img.At(int(p.x), int(p.y));
+        Vector3 q = cam->WorldToScreenPoint({0, 0, -2.5f});  // lit ground, far from either shadow
+        Color32 lit = img.At(int(q.x), int(q.y));
+        return (int(c.r) + c.g + c.b) * 3 < (int(lit.r) + lit.g + lit.b) * 2;
+    };
+    const Vector3 before{0, 0, 1.8f}, after{2.5f, 0, 1.8f};  // under the box, along the light
+    renderer->SetSkipUnchangedFrames(true);
+    Image img = Frame();
+    EXPECT_TRUE(shaded(img, before));
+    EXPECT_FALSE(shaded(img, after));
+
+    box->SetLocalPosition({2.5f, 3, 0});
+    img = Frame();
+    EXPECT_TRUE(renderer->DrewLastFrame());
+    EXPECT_TRUE(shaded(img, before)) << "the frame the box moved on casts from where it was";
+    EXPECT_EQ(renderer->Stats().shadowCasters, 2) << "then its new place goes into the map";
+
+    img = Frame();
+    EXPECT_TRUE(renderer->DrewLastFrame()) << "unchanged, but drawn once more for its shadows";
+    EXPECT_FALSE(shaded(img, before));
+    EXPECT_TRUE(shaded(img, after));
+    EXPECT_EQ(renderer->Stats().shadowCasters, 0) << "the map holds these casters already";
+
+    Frame();
+    EXPECT_FALSE(renderer->DrewLastFrame());
+}
+
 TEST_F(GlTest, ASecondLightLightsTheSideTheSunLeavesInShade) {
     SceneObject* camObj = t->Create("Camera");
     camObj->SetLocalPosition({0, 0, -4});
