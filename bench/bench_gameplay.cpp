@@ -3,10 +3,13 @@
 // second, with the bazooka's own damage, radius and impulse.
 // Beside it, in the same run and alternating frame by frame, the floor: the same game work written
 // straight against Bullet and Detour (one capsule per living enemy, parked ragdoll limbs with the
-// runner's own shapes, masses and joints, ragdolls lying and corpses sinking as long as the game's,
-// the same number of projectile sweeps, the same kills and rockets). Counters:
+// runner's own shapes, masses and joints, ragdolls falling from the runners' running pose, lying and
+// corpses sinking as long as the game's, the same number of projectile sweeps along the player's aim
+// with the rifle's damage, the same rockets). Counters:
 //   floor_ratio      engine tick ÷ floor tick
 //   ragdolls, floor_ragdolls  simulated ragdolls per frame on each side (the workloads must match)
+//   pairs, contacts, rows and their floor_ twins  broadphase pairs, contact points and joint rows
+//                    solved per frame on each side
 //   allocs_per_frame every allocation of the engine's frames (see support/AllocCounter.h)
 //   burst_ratio      worst tick of the 30 frames from a blast that kills 20 enemies (the blast's own
 //                    frame included) ÷ median tick before it
@@ -69,6 +72,10 @@ struct RocketSettings {
     float damage = 0, radius = 0, multiplier = 0;
 };
 
+btTransform ToBtTransform(Vector3 p, Quaternion q) {
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+}
+
 // --- the engine's frame ------------------------------------------------------------------------
 
 struct Stress {
@@ -77,6 +84,8 @@ struct Stress {
     SceneObject* base = nullptr;
     std::vector<Enemy*> enemies;
     RocketSettings rocket;
+    float rifleDamage = 0;
+    Vector3 aimFrom, aimAlong;  // the gameplay camera's line, which the rifle's shots follow
     size_t target;
     size_t nextRocket = 0;
 
@@ -89,6 +98,10 @@ struct Stress {
         runner = r.Load<TemplateAsset>("Prefabs/Enemies/Runner");
         auto bazooka = r.Load<TemplateAsset>("Prefabs/Player/Bazooka");
         rocket.damage = bazooka->Root()->GetComponentInChildren<Weapon>(true)->BulletDamage;
+        rifleDamage = r.Load<TemplateAsset>("Prefabs/Player/Ak47")
+                          ->Root()
+                          ->GetComponentInChildren<Weapon>(true)
+                          ->BulletDamage;
         std::ifstream rocketFile(DefaultAssetRoot() + "/Prefabs/Projectiles/Rocket.json");
         const Json rocketJson = Json::parse(rocketFile);
         for (const Json& c : rocketJson["components"])
@@ -110,6 +123,8 @@ struct Stress {
         pm->Initialize(pm->GameplayCamera() ? pm->GameplayCamera() : player->GetComponentInChildren<Camera>(),
                        nullptr);
         pm->StartGame(arsenal);
+        Camera* camera =
+            pm->GameplayCamera() ? pm->GameplayCamera() : player->GetComponentInChildren<Camera>();
         Random& random = engine.GetRandom();
         for (size_t i = 0; i < target; ++i)
             Spawn({random.Range(-25.0f, 25.0f), 0, random.Range(-55.0f, 20.0f)});
@@ -129,6 +144,8 @@ struct Stress {
         Frame();
         for (Enemy* e : spare) ObjectPool::Of(engine).Despawn(&e->Object());
         for (int i = 1; i <= 600; ++i) Tick(i);
+        aimFrom = camera->Object().Position();
+        aimAlong = camera->Object().Forward();
     }
     Enemy* Spawn(Vector3 at) {
         SceneObject* o = ObjectPool::Of(engine).Spawn(*runner->Root(), at, Quaternion::Identity());
@@ -191,6 +208,25 @@ struct Stress {
         if (frame % RefillEvery == 0) Refill();
         if (Corpses() < RagdollsDown) KillOne();
         Frame();
+    }
+    // Where the limbs of enemies running now are, relative to each enemy (Bullet's body poses, in the
+    // order of the runner's rigid bodies): running poses for the floor's ragdolls to start from.
+    std::vector<std::vector<btTransform>> RunningPoses(size_t count) {
+        std::vector<std::vector<btTransform>> poses;
+        for (Enemy* e : enemies) {
+            if (poses.size() == count) break;
+            if (!Living(e) || !e->navMeshAgent || e->navMeshAgent->Velocity().Magnitude() < 2) continue;
+            const SceneObject& root = e->Object();
+            btTransform toRoot = ToBtTransform(root.Position(), root.Rotation()).inverse();
+            std::vector<btTransform>& limbs = poses.emplace_back();
+            for (Rigidbody* b : root.GetComponentsInChildren<Rigidbody>(true)) {
+                const SceneObject& o = b->Object();
+                const Collider* collider = o.GetComponent<Collider>();
+                Vector3 centre = collider ? collider->Center() : Vector3{};
+                limbs.push_back(toRoot * ToBtTransform(o.TransformPoint(centre), o.Rotation()));
+            }
+        }
+        return poses;
     }
     double LibrarySeconds() {
         return PhysicsWorld::Of(engine).Stats().bulletSeconds + NavMesh::Of(engine).Stats().crowdSeconds;
@@ -305,17 +341,27 @@ struct Floor {
     dtQueryFilter navFilter;
     std::vector<Foe> foes;
     std::vector<Shot> shots;
-    std::vector<btVector3> limbPoses;  // what the game would read back each step
+    std::vector<btVector3> limbPoses;                    // what the game would read back each step
+    std::vector<std::vector<btTransform>> runningPoses;  // limb poses a ragdoll starts from
+    size_t kills = 0;
     RocketSettings rocket;
     std::mt19937 random{7};
     size_t target;
     size_t nextRocket = 0;
     float accumulator = 0;
-    float shotDamage = 10;
+    float shotDamage;
     float shotSpeed = 60;
+    btVector3 aimFrom, aimAlong;
 
-    Floor(Stress& s, int count) : rocket(s.rocket), target(static_cast<size_t>(count)) {
+    Floor(Stress& s, int count)
+        : rocket(s.rocket),
+          target(static_cast<size_t>(count)),
+          shotDamage(s.rifleDamage),
+          aimFrom(s.aimFrom.x, s.aimFrom.y, s.aimFrom.z),
+          aimAlong(btVector3(s.aimAlong.x, s.aimAlong.y, s.aimAlong.z).normalized()) {
         shapes = RunnerLimbs(*s.runner);
+        runningPoses = s.RunningPoses(16);
+        if (runningPoses.empty() || runningPoses[0].size() != shapes.size()) std::abort();  // nobody runs
         world.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
@@ -355,19 +401,28 @@ struct Floor {
 
     float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); }
 
-    static void Kinematic(btRigidBody& b) {
-        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        b.setMassProps(0, btVector3(0, 0, 0));
+    static void SetFlags(btRigidBody& b, int flags) {
+        constexpr int Kinds = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+        b.setCollisionFlags((b.getCollisionFlags() & ~Kinds) | flags);
     }
+    // Mass 0 makes a body static to Bullet; a kinematic one must not be, or Bullet leaves it out of
+    // the bodies it moves when it is added (and a ragdoll made from it would never fall).
+    static void Kinematic(btRigidBody& b) {
+        b.setMassProps(0, btVector3(0, 0, 0));
+        SetFlags(b, btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    // Parked: out of every pair, and static, so that no per-body pass of the step touches it.
     void Park(btRigidBody& b) {
         btBroadphaseProxy* p = b.getBroadphaseHandle();
         p->m_collisionFilterGroup = p->m_collisionFilterMask = 0;
         broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(p, &dispatcher);
         b.setLinearVelocity(btVector3(0, 0, 0));
         b.setAngularVelocity(btVector3(0, 0, 0));
+        SetFlags(b, btCollisionObject::CF_STATIC_OBJECT);
         b.forceActivationState(DISABLE_SIMULATION);
     }
     void Unpark(btRigidBody& b, const btTransform& t, bool kinematic) {
+        SetFlags(b, kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
         b.setWorldTransform(t);
         b.setInterpolationWorldTransform(t);
         btBroadphaseProxy* p = b.getBroadphaseHandle();
@@ -454,9 +509,16 @@ struct Floor {
     btTransform CapsulePose(const Foe& f) const {
         return btTransform(btQuaternion::getIdentity(), AgentPosition(f) + btVector3(0, 0.9f, 0));
     }
+    // The ragdoll takes over from a running pose, turned the way the agent runs, as the game's does
+    // from its animation.
     void Kill(Foe& f) {
         const float* v = crowd->getAgent(f.agent)->vel;
         btVector3 running(v[0], v[1], v[2]), at = AgentPosition(f);
+        btScalar heading = running.x() * running.x() + running.z() * running.z() > 1e-6f
+                               ? std::atan2(running.x(), running.z())
+                               : 0;
+        btTransform body(btQuaternion(btVector3(0, 1, 0), heading), at);
+        const std::vector<btTransform>& pose = runningPoses[kills++ % runningPoses.size()];
         crowd->removeAgent(f.agent);
         f.alive = false;
         f.deadFor = 0;
@@ -464,12 +526,10 @@ struct Floor {
         Park(*f.capsule);
         for (size_t i = 0; i < f.limbs.size(); ++i) {
             btRigidBody& b = *f.limbs[i].body;
-            Unpark(b, btTransform(btQuaternion::getIdentity(), at + shapes[i].position + shapes[i].centre),
-                   true);
-            b.setCollisionFlags(b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
             btVector3 inertia;
             f.limbs[i].shape->calculateLocalInertia(shapes[i].mass, inertia);
             b.setMassProps(shapes[i].mass, inertia);
+            Unpark(b, body * pose[i], false);
             b.updateInertiaTensor();
             b.setGravity(world.getGravity());
             b.setLinearVelocity(running);
@@ -588,14 +648,10 @@ struct Floor {
         l.body->setInterpolationWorldTransform(t);
     }
     // The projectiles in flight: as many sweeps as the engine made in the paired frame, each shot
-    // flying from the player's post at a living enemy; a hit on a capsule is a rifle bullet's damage.
+    // flying along the player's line of aim, as the rifle's do; a hit on a capsule is a rifle
+    // bullet's damage.
     void Shots(int sweeps) {
-        while (static_cast<int>(shots.size()) < sweeps) {
-            Foe* f = NextLiving();
-            btVector3 from(PlayerPosition.x, 1.5f, PlayerPosition.z);
-            btVector3 to = f ? AgentPosition(*f) + btVector3(0, 1.2f, 0) : btVector3(0, 1, 0);
-            shots.push_back({from, (to - from).normalized()});
-        }
+        while (static_cast<int>(shots.size()) < sweeps) shots.push_back({aimFrom, aimAlong});
         if (static_cast<int>(shots.size()) > sweeps) shots.resize(static_cast<size_t>(sweeps));
         float step = shotSpeed * Dt;
         for (size_t i = 0; i < shots.size();) {
@@ -657,6 +713,24 @@ struct Floor {
     }
 };
 
+// What a Bullet world holds after a frame: broadphase pairs, contact points, and the rows of the
+// joints being solved (more where limits are reached). Both sides should show the same picture.
+struct Census {
+    double pairs = 0, contacts = 0, rows = 0;
+    void Add(btDiscreteDynamicsWorld& w) {
+        pairs += w.getPairCache()->getNumOverlappingPairs();
+        btDispatcher& d = *w.getDispatcher();
+        for (int i = 0; i < d.getNumManifolds(); ++i)
+            contacts += d.getManifoldByIndexInternal(i)->getNumContacts();
+        for (int i = 0; i < w.getNumConstraints(); ++i)
+            if (btTypedConstraint* c = w.getConstraint(i); c->isEnabled()) {
+                btTypedConstraint::btConstraintInfo1 info;
+                c->getInfo1(&info);
+                rows += info.m_numConstraintRows;
+            }
+    }
+};
+
 // Engine and floor frames alternately; sums of both, and the engine's allocations.
 struct Paired {
     double engine = 0, floor = 0;
@@ -664,6 +738,7 @@ struct Paired {
     int frames = 0;
     int fewestRagdolls = 1 << 30;
     double ragdolls = 0, floorRagdolls = 0;  // simulated ragdolls summed over the frames
+    Census census, floorCensus;
 };
 void RunPaired(Stress& s, Floor& f, int& frame, Paired& out) {
     ++frame;
@@ -683,6 +758,8 @@ void RunPaired(Stress& s, Floor& f, int& frame, Paired& out) {
     out.fewestRagdolls = std::min(out.fewestRagdolls, s.Corpses());
     out.ragdolls += s.Ragdolls();
     out.floorRagdolls += f.Ragdolls();
+    out.census.Add(PhysicsWorld::Of(s.engine).BulletWorld());
+    out.floorCensus.Add(f.world);
 }
 
 void BM_GameplayStress(benchmark::State& state) {
@@ -700,6 +777,12 @@ void BM_GameplayStress(benchmark::State& state) {
     state.counters["fewest_ragdolls"] = p.fewestRagdolls;
     state.counters["ragdolls"] = p.ragdolls / n;
     state.counters["floor_ragdolls"] = p.floorRagdolls / n;
+    state.counters["pairs"] = p.census.pairs / n;
+    state.counters["floor_pairs"] = p.floorCensus.pairs / n;
+    state.counters["contacts"] = p.census.contacts / n;
+    state.counters["floor_contacts"] = p.floorCensus.contacts / n;
+    state.counters["rows"] = p.census.rows / n;
+    state.counters["floor_rows"] = p.floorCensus.rows / n;
 }
 BENCHMARK(BM_GameplayStress)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(600);
 

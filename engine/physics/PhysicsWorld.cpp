@@ -219,8 +219,9 @@ struct PhysicsWorld::Impl {
 
     /// Takes an object out of every pair, step and query while keeping its proxy (nothing is freed).
     void Park(btCollisionObject& o);
-    /// Drops the object's pairs and adds those its box and filter give now.
-    void RefreshPairs(btCollisionObject& o);
+    /// Adds the pairs its box and filter give now, after dropping those it had unless told it has
+    /// none (a parked object has none) or keeps them all (a body turned dynamic).
+    void RefreshPairs(btCollisionObject& o, bool dropOld = true);
     /// Puts a collider or body into its live list or takes it out, as its Bullet object now stands.
     void UpdateLive(Collider& c);
     void UpdateLive(Rigidbody& b);
@@ -842,7 +843,7 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
         return;
     }
     rb->forceActivationState(def.isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-    impl->RefreshPairs(*rb);
+    impl->RefreshPairs(*rb, def.isKinematic);  // a dynamic body keeps every pair a kinematic one had
 }
 
 void PhysicsWorld::ApplyPresence(Rigidbody& b) {
@@ -882,7 +883,7 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
         rb->setAngularVelocity(ToBt(b.keptAngularVelocity));
     }
     impl->world.updateSingleAabb(rb);
-    impl->RefreshPairs(*rb);
+    impl->RefreshPairs(*rb, false);
 }
 
 void PhysicsWorld::ApplyPresence(Collider& c) {
@@ -905,19 +906,28 @@ void PhysicsWorld::ApplyPresence(Collider& c) {
     proxy->m_collisionFilterMask = c.IsTrigger() ? 0 : static_cast<int>(matrix[c.builtLayer & 31]);
     o->forceActivationState(ISLAND_SLEEPING);
     impl->world.updateSingleAabb(o);
-    impl->RefreshPairs(*o);
+    impl->RefreshPairs(*o, false);
 }
 
+// A collider with its own object (a body's capsule, a wall, a trigger) is parked or brought back at
+// once, as the next sync would do; only a change to a body's shape waits for the sync, which walks
+// every collider.
 void PhysicsWorld::Deactivate(Collider& c) {
     c.inactive = true;
     ++impl->inactive;
-    structureDirty = true;  // parked (or taken from its body) at the next sync
+    if (!c.needsBuild && impl->Own(c))
+        ApplyPresence(c);
+    else
+        structureDirty = true;  // taken from its body at the next sync
 }
 
 void PhysicsWorld::Reactivate(Collider& c) {
     c.inactive = false;
     --impl->inactive;
-    structureDirty = true;
+    if (!c.needsBuild && impl->Own(c) && NearestBody(c) == c.body)
+        ApplyPresence(c);
+    else
+        structureDirty = true;
 }
 
 void PhysicsWorld::Deactivate(Rigidbody& b) {
@@ -950,10 +960,11 @@ void PhysicsWorld::Impl::Park(btCollisionObject& o) {
     o.forceActivationState(DISABLE_SIMULATION);
 }
 
-void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& o) {
+void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& o, bool dropOld) {
     btBroadphaseProxy* proxy = o.getBroadphaseHandle();
     btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
-    cache->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
+    // Dropping walks every pair of the world.
+    if (dropOld) cache->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
     if (!Live(proxy)) return;
     // The broadphase pairs a proxy only when its box moves out of its margin: a body that changed
     // kind while standing still gets the pairs its filter now allows at once.

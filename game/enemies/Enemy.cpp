@@ -36,6 +36,10 @@ void Enemy::SetGrey(float t) {
         if (part.renderer) part.renderer->material.color = Gv::Color::Lerp(part.greyFrom, DeadGrey, t);
 }
 
+void Enemy::OnCreate() {
+    putAway = Co_PutAway();
+}
+
 void Enemy::Initialize() {
     if (isInitialized) return;
     health = maxHealth;
@@ -57,6 +61,7 @@ void Enemy::Initialize() {
 
 void Enemy::Resurrect() {
     isDie = false;
+    if (!putAway) putAway = Co_PutAway();
     health = maxHealth;
     if (navMeshAgent) navMeshAgent->SetEnabled(true);
     if (animator) animator->SetEnabled(true);
@@ -143,7 +148,7 @@ void Enemy::Die() {
                          .To(
                              this, [](Enemy& e) { return e.greyProgress; },
                              [](Enemy& e, float t) { e.SetGrey(t); }, 1.0f, GreySeconds);
-    StartRoutine(Co_PutAway());
+    StartRoutine(putAway ? std::move(putAway) : Co_PutAway());
     SoundRequests::Play(deathSoundName);
     OnDie.Invoke(this, Gv::EventArgs{});
 }

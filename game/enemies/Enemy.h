@@ -89,6 +89,7 @@ public:
     Bullet* LastHitBy() const;
 
 protected:
+    void OnCreate() override;
     void Update() override;
     void OnTriggerEnter(Gv::Collider& other) override;
 
@@ -124,6 +125,9 @@ private:
     std::vector<BodyPart> bodyParts;  // every renderer of the body
     float greyProgress = 0;
     Gv::Tween colorTweens[2];
+    // The put-away routine of the next death, made (not started) with the enemy and again when it comes
+    // back: its frame is taken then, so deaths, many at once included, take none from the heap.
+    Gv::Routine putAway;
     Gv::Sequence flinch;
     Gv::Quaternion flinchRest;  // the flinch root's local rotation at the first Initialize
 };

@@ -5,10 +5,12 @@
 #include "engine/physics/Collider.h"
 
 void Ragdoll::EnableRagdoll(Gv::Vector3 velocity) {
+    // Made dynamic while still out of the world, each body is paired once, as what it is now, when it
+    // comes back.
     for (const auto& b : rigidbodies)
         if (b) {
-            b->SetSimulated(true);
             b->SetKinematic(false);
+            b->SetSimulated(true);
             b->SetVelocity(velocity);
         }
     IsRagdollEnable = true;

@@ -147,6 +147,17 @@ TEST_F(EnemyTest, DeathGreysLiesFiveSecondsSinksThreeAndReturnsToThePool) {
     auto* pooled = e->GetComponent<Gv::PooledObject>();
     ASSERT_NE(pooled, nullptr);
     EXPECT_TRUE(pooled->inPool);
+
+    // Taken again and killed again, the same copy is put away the same way.
+    ASSERT_EQ(SpawnEnemy("Runner", {0, 0, 0}), e);
+    e->Resurrect();
+    t.Step(Dt, 5);
+    Hit(*e, 1000);
+    t.RunFor(5.05f, 0.05f);
+    EXPECT_TRUE(AllKinematic(*e));
+    t.RunFor(3.1f, 0.05f);
+    EXPECT_TRUE(pooled->inPool);
+    EXPECT_NEAR(e->Object().Position().y, -3.0f, 0.06f);
 }
 
 TEST_F(EnemyTest, EveryPartOfTheBodyGreysAndARespawnGivesEachItsOwnColourBack) {
