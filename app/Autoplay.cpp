@@ -34,10 +34,7 @@ namespace {
 constexpr int ClickHoldFrames = 2;
 constexpr int ResultWaitFrames = 120;  // the result screen comes a second after the end
 constexpr float AimGain = 0.6f;
-// The perfect bot's longest drag step in a frame, and how near the aim counts as on target, as
-// shares of the screen height: it plays alike at every window size.
-constexpr float MaxStep = 40.0f / 1920;
-constexpr float PerfectOnTarget = 10.0f / 1920;
+constexpr float MaxStep = 40;
 constexpr int GiveUpFrames = 60 * 60;
 
 GameManager* FindGameManager(Engine& e) {
@@ -308,7 +305,7 @@ void AutoplayBot::Play() {
                 wanted = row.name;
                 break;
             }
-    const float onTargetPixels = (person ? 0.01f : PerfectOnTarget) * static_cast<float>(s.height);
+    const float onTargetPixels = person ? 0.01f * static_cast<float>(s.height) : 10.0f;
     const WeaponRow* activeRow = weapons->RowOf(active);
     const bool automatic = activeRow && activeRow->fireMode == FireMode::WhileDragging;
     if (pressed && active->Name() != wanted && automatic) {
@@ -350,7 +347,7 @@ void AutoplayBot::Play() {
     // by the error seen through the scope shrunk back to the unmagnified view.
     const float magnification = unzoomedFieldOfView / std::max(camera->fieldOfView, 1.0f);
     Vector2 step = error * (AimGain / std::max(magnification, 1.0f));
-    const float maxStep = (person ? FingerSpeed * dt : MaxStep) * static_cast<float>(s.height);
+    const float maxStep = person ? FingerSpeed * static_cast<float>(s.height) * dt : MaxStep;
     float len = step.Magnitude();
     if (len > maxStep) step = step * (maxStep / len);
     MoveTo(pointer + step);

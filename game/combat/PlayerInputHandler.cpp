@@ -1,8 +1,5 @@
 #include "game/combat/PlayerInputHandler.h"
 
-#include <algorithm>
-
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "game/combat/InputManager.h"
 #include "game/combat/PlayerManager.h"
@@ -19,13 +16,6 @@ WeaponManager* WeaponsOf(const Gv::Handle<PlayerManager>& manager) {
     return m ? m->GetWeaponManager() : nullptr;
 }
 }  // namespace
-
-float PlayerInputHandler::HalfSpanOn(const Gv::Screen& screen) {
-    constexpr float DesignWidth = 1080, DesignHeight = 1920;
-    const float fitted = std::min(static_cast<float>(screen.width) / DesignWidth,
-                                  static_cast<float>(screen.height) / DesignHeight);
-    return fitted > 0 ? HalfSpan * fitted : HalfSpan;
-}
 
 void PlayerInputHandler::OnCreate() {
     manager = GetComponent<PlayerManager>();
@@ -62,18 +52,18 @@ void PlayerInputHandler::InputManager_OnStartDrag(const InputEventArgs& e) {
     if (WeaponManager* w = WeaponsOf(manager)) w->StartShot();
     startedPosition = e.ScreenPosition;
     // The last offsets in drag pixels, so that this drag continues from where the last one ended.
-    const float span = HalfSpanOn(GetEngine().GetScreen());
-    screenOffset.y = Helpers::ToAnotherSystemValue(lastYaw, yawRange.x, yawRange.y, -span, span);
-    screenOffset.x = Helpers::ToAnotherSystemValue(lastPitch, pitchRange.x, pitchRange.y, -span, span);
+    screenOffset.y = Helpers::ToAnotherSystemValue(lastYaw, yawRange.x, yawRange.y, -HalfSpan, HalfSpan);
+    screenOffset.x =
+        Helpers::ToAnotherSystemValue(lastPitch, pitchRange.x, pitchRange.y, -HalfSpan, HalfSpan);
 }
 
 void PlayerInputHandler::InputManager_OnDrag(const InputEventArgs& e) {
     const Gv::Vector2 d = startedPosition - e.ScreenPosition;
-    const float span = HalfSpanOn(GetEngine().GetScreen());
-    float yaw = Helpers::ToAnotherSystemValue(d.y + screenOffset.y, -span, span, yawRange.x, yawRange.y);
+    float yaw =
+        Helpers::ToAnotherSystemValue(d.y + screenOffset.y, -HalfSpan, HalfSpan, yawRange.x, yawRange.y);
     yaw = Helpers::Clamp(yaw, yawRange.x, yawRange.y);
     const float a =
-        Helpers::ToAnotherSystemValue(d.x - screenOffset.x, -span, span, pitchRange.x, pitchRange.y);
+        Helpers::ToAnotherSystemValue(d.x - screenOffset.x, -HalfSpan, HalfSpan, pitchRange.x, pitchRange.y);
     const float pitch = Helpers::Clamp(-a, pitchRange.x, pitchRange.y);
     Object().SetLocalEulerAngles({defaultYaw + yaw, defaultPitch + pitch, 0});
     lastYaw = yaw;

@@ -1,10 +1,8 @@
 #pragma once
 // Turns touch input into the rig's rotation and into aiming and firing requests. A drag maps finger
-// travel onto offsets about the rig's local X (`yaw`, tilting) and Y (`pitch`, turning) within the
-// ranges, continuing from where the previous drag left the rig. The span of a range scales with the
-// screen as the view does, so the same share of the view turns the rig as far at any window size.
-// The rotation is set directly on every drag event.
-#include "engine/core/Screen.h"
+// travel in raw pixels (no screen-size scaling: 800 pixels span a whole range) onto offsets about the
+// rig's local X (`yaw`, tilting) and Y (`pitch`, turning) within the ranges, continuing from where the
+// previous drag left the rig. The rotation is set directly on every drag event.
 #include "engine/data/Reflection.h"
 #include "game/combat/PlayerManager.h"
 
@@ -15,12 +13,8 @@ class InputEventArgs;
 class PlayerInputHandler : public Gv::Component {
     GRAVELIN_COMPONENT(PlayerInputHandler)
 public:
-    /// Finger travel, in pixels of the 1080 × 1920 design screen, from a drag's start to either end
-    /// of a range.
+    /// Finger travel, in pixels, from a drag's start to either end of a range.
     static constexpr float HalfSpan = 400;
-    /// The same travel in pixels of `screen`: HalfSpan scaled with the design screen fitted into it
-    /// (by its height on wider screens, its width on narrower ones), as the gameplay view is framed.
-    static float HalfSpanOn(const Gv::Screen& screen);
 
     /// Limits of the offsets, degrees: x = minimum, y = maximum.
     Gv::Vector2 yawRange{-5, 5};

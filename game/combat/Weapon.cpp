@@ -1,7 +1,5 @@
 #include "game/combat/Weapon.h"
 
-#include <algorithm>
-
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/fx/ParticleSystem.h"
@@ -60,13 +58,11 @@ void Weapon::Shot() {
                                    ? hit.point
                                    : c + u * raycastDistance;
     const Gv::Vector3 muzzlePosition = muzzle->Position();
-    const Gv::Vector3 start =
-        launchOnSightLine ? c + u * std::max(Gv::Vector3::Dot(muzzlePosition - c, u), 0.0f) : muzzlePosition;
-    const Gv::Vector3 v = target - start;
+    const Gv::Vector3 v = target - muzzlePosition;
 
     auto& pool = Gv::ObjectPool::Of(engine);
     Gv::SceneObject* spawned =
-        pool.Spawn(*projectile, start, Gv::Quaternion::LookRotation(v, Gv::Vector3::Up()));
+        pool.Spawn(*projectile, muzzlePosition, Gv::Quaternion::LookRotation(v, Gv::Vector3::Up()));
     if (auto* bullet = spawned->GetComponent<Bullet>()) {
         bullet->Damage = BulletDamage;
         bullet->StartMove(this, v);

@@ -1,9 +1,8 @@
 #pragma once
 // One gun of the rig. It fires one shot when told: a ray along the gameplay camera's view finds the
-// target, a projectile from the pool flies from the muzzle towards it (or along the line of sight,
-// for a weapon that launches on it), the barrel recoils, a shell is ejected and the muzzle flashes. It also
-// carries what the heads-up display shows for it and announces the start and end of aiming. Ammunition is
-// counted by the weapon manager, not here.
+// target, a projectile from the pool flies from the muzzle towards it, the barrel recoils, a shell is
+// ejected and the muzzle flashes. It also carries what the heads-up display shows for it and
+// announces the start and end of aiming. Ammunition is counted by the weapon manager, not here.
 #include "engine/core/Event.h"
 #include "engine/data/Reflection.h"
 #include "engine/fx/ParticleSystem.h"
@@ -61,7 +60,6 @@ protected:
             .Field("bulletShellPrefabFX", &Weapon::bulletShellPrefabFX)
             .Field("bulletShellSpawnTransform", &Weapon::bulletShellSpawnTransform)
             .Field("muzzleFlareFX", &Weapon::muzzleFlareFX)
-            .Field("launchOnSightLine", &Weapon::launchOnSightLine)
             .Field("BulletDamage", &Weapon::BulletDamage)
             .Field("Cooldown", &Weapon::Cooldown);
     }
@@ -77,10 +75,6 @@ protected:
     Gv::Handle<Gv::ParticleSystem> bulletShellPrefabFX;  // template of the ejected shell
     Gv::Handle<Gv::SceneObject> bulletShellSpawnTransform;
     Gv::Handle<Gv::ParticleSystem> muzzleFlareFX;  // on the weapon; may be absent
-    // The projectile starts on the camera's line of sight where it passes the muzzle, and flies
-    // along it: what the view sees over, the shot clears. From the muzzle, below the view, a rocket
-    // aimed just over the base wall went through its top.
-    bool launchOnSightLine = false;
     Gv::Vector3 barrelBasicPosition;
     Gv::Sequence shotKickbackSq;
     Gv::Handle<Gv::Camera> gameplayCamera;

@@ -1,9 +1,7 @@
-// The rig's drag mapping: pixels onto the yaw and pitch ranges (400 on the design screen to half a
-// range, scaled with the screen), clamping at the limits, drags that continue from the last one,
-// and the authored rest rotation kept as the base.
+// The rig's drag mapping: raw pixels onto the yaw and pitch ranges, clamping at the limits, drags
+// that continue from the last one, and the authored rest rotation kept as the base.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "RigFixture.h"
@@ -46,29 +44,6 @@ TEST(PlayerInputHandler, DragMapsFourHundredPixelsOntoHalfARange) {
         EXPECT_FLOAT_EQ(handler->LastYaw(), c.yaw) << c.what;
         EXPECT_FLOAT_EQ(handler->LastPitch(), c.pitch) << c.what;
         EXPECT_TRUE(SameRotation(f.rig->LocalRotation(), Gv::Quaternion::Euler(c.yaw, c.pitch, 0))) << c.what;
-        InputManager::OnEndDrag(e);
-    }
-}
-
-TEST(PlayerInputHandler, TheSameShareOfTheViewTurnsAsFarOnEveryScreen) {
-    // The design screen fitted into each: by its height on wider screens, by its width on narrower.
-    struct Case {
-        int width, height;
-        float fitted;
-    } cases[] = {
-        {1080, 1920, 1}, {540, 960, 0.5f}, {2160, 3840, 2}, {1920, 1080, 0.5625f}, {360, 1000, 1 / 3.0f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        RigFixture f;
-        f.t.engine().GetScreen().SetSize(c.width, c.height);
-        auto* handler = f.rig->GetComponent<PlayerInputHandler>();
-        InputEventArgs e;
-        e.ScreenPosition = {10, 10};
-        InputManager::OnStartDrag(e);
-        e.ScreenPosition = Gv::Vector2{10, 10} + Gv::Vector2{200, 160} * c.fitted;  // right and up
-        InputManager::OnDrag(e);
-        EXPECT_NEAR(handler->LastPitch(), 2.5f, 1e-4f);
-        EXPECT_NEAR(handler->LastYaw(), -2, 1e-4f);
         InputManager::OnEndDrag(e);
     }
 }

@@ -66,9 +66,8 @@ TEST(Touch, AFingerDragThroughSdlsQueueAimsTheRig) {
     InputManager::OnDrag.Unsubscribe<&DragCounter::OnDrag>(&counter);
 
     EXPECT_EQ(counter.drags, 4) << "one per finger movement, none from the mouse copies";
-    // 0.3 of 540 pixels to the right of the drag's start; on half the design screen, 200 pixels to
-    // half the ±5° range.
-    EXPECT_NEAR(handler->LastPitch(), 0.3f * 540 / 200 * 5, 0.05f);
+    // 0.3 of 540 pixels to the right of the drag's start, 400 pixels to half the ±5° range.
+    EXPECT_NEAR(handler->LastPitch(), 0.3f * 540 / 400 * 5, 0.05f);
     EXPECT_FLOAT_EQ(handler->LastYaw(), 0);
 }
 
