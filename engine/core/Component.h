@@ -62,7 +62,7 @@ private:
     void AttachTo(SceneObject& owner);
 
     SceneObject* object = nullptr;
-    int activeIndex = -1;  // slot in the engine's list of active components, -1 when not listed
+    int activeIndex = -1;  // slot in the engine's list of components to update, -1 when not listed
     int routineCount = 0;  // routines owned, so deactivation skips the scheduler when zero
     bool enabled = true;
     bool created = false;  // OnCreate has run

@@ -5,6 +5,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/Reflection.h"
 
 namespace Gv {
 
@@ -59,9 +60,21 @@ void Engine::RunSystems(Phase p) {
     std::erase_if(list, [](const SystemEntry& e) { return e.system == nullptr; });
 }
 
+namespace {
+// Most components (colliders, bodies, renderers) have no per-frame hook: walking them twice a frame
+// only to call empty functions cost more than many of the hooks that do run. A type that derives
+// from a declared component without declaring itself is kept in the passes, as it may add hooks.
+bool RunsUpdates(const Component& c) {
+    const TypeInfo& t = c.GetType();
+    return t.updates || !t.componentType || *t.componentType != typeid(c);
+}
+}  // namespace
+
 void Engine::RegisterActive(Component* c) {
-    c->activeIndex = static_cast<int>(activeComponents.size());
-    activeComponents.push_back(c);
+    if (RunsUpdates(*c)) {
+        c->activeIndex = static_cast<int>(activeComponents.size());
+        activeComponents.push_back(c);
+    }
     if (!c->firstRunDone && !c->firstRunQueued) {
         c->firstRunQueued = true;
         firstRunQueue.push_back(c->Id());

@@ -210,7 +210,8 @@ private:
     size_t runningIndex = 0;
     std::unique_ptr<Scene> persistentScene;
     std::unique_ptr<Scene> activeScene;
-    std::vector<Component*> activeComponents;  // null slots are compacted after each pass
+    std::vector<Component*>
+        activeComponents;  // those with a frame hook; null slots compacted after each pass
     std::vector<ObjectId> firstRunQueue;
     std::vector<ObjectId> destroyQueue;
     std::function<std::unique_ptr<Scene>(Engine&)> pendingScene;

@@ -17,7 +17,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +119,10 @@ public:
     std::vector<std::unique_ptr<FieldBase>> fields;
     /// Makes a default instance (component types only).
     std::function<std::unique_ptr<Component>()> create;
+    /// Component types: the type itself, and whether it (or a base below Component) overrides Update or
+    /// LateUpdate. Components that override neither are left out of the frame's update passes.
+    const std::type_info* componentType = nullptr;
+    bool updates = true;
 
     const FieldBase* FindField(std::string_view fieldName) const;
     /// Reads every member of a JSON object into `object`; unknown members are errors. `skip` names
@@ -209,6 +215,10 @@ const TypeInfo& TypeOf() {
                 if (f->name == "type" || f->name == "enabled")
                     throw std::logic_error(t.name + ": a component field may not be called '" + f->name +
                                            "'");
+        if constexpr (std::is_base_of_v<Component, C>) {
+            t.componentType = &typeid(C);
+            t.updates = C::OverridesUpdates();
+        }
         if constexpr (std::is_base_of_v<Component, C> && std::is_default_constructible_v<C> &&
                       !std::is_abstract_v<C>) {
             t.create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
@@ -232,13 +242,18 @@ public:
 }  // namespace Gv
 
 /// Declares a component type: its name for data files and its reflection data.
-#define GRAVELIN_COMPONENT(ClassName)                   \
-public:                                                 \
-    static constexpr const char* TypeName = #ClassName; \
-    const ::Gv::TypeInfo& GetType() const override {    \
-        return ::Gv::TypeOf<ClassName>();               \
-    }                                                   \
-                                                        \
+#define GRAVELIN_COMPONENT(ClassName)                                                          \
+public:                                                                                        \
+    static constexpr const char* TypeName = #ClassName;                                        \
+    const ::Gv::TypeInfo& GetType() const override {                                           \
+        return ::Gv::TypeOf<ClassName>();                                                      \
+    }                                                                                          \
+    /* A hook not overridden names Component's own, whose member pointer is Component's. */    \
+    static constexpr bool OverridesUpdates() {                                                 \
+        return !std::is_same_v<decltype(&ClassName::Update), void (::Gv::Component::*)()> ||   \
+               !std::is_same_v<decltype(&ClassName::LateUpdate), void (::Gv::Component::*)()>; \
+    }                                                                                          \
+                                                                                               \
 private:
 
 /// Declares a plain record type (no component): its name for data files.

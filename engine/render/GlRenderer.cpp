@@ -753,8 +753,10 @@ struct GlRenderer::Impl {
         glViewport(0, 0, f.shadowMapSize, f.shadowMapSize);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
-        // Both faces, pushed back by their slope: thin shapes cast, lit faces do not shadow themselves.
-        glDisable(GL_CULL_FACE);
+        // Faces towards the light only, pushed back by their slope so lit faces do not shadow
+        // themselves: of a closed shape they are the nearest to the light anyway, and the faces
+        // turned away cost the rasteriser as much again (a one-sided quad casts only facing the light).
+        glEnable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         glUseProgram(shadow.id);
@@ -764,7 +766,6 @@ struct GlRenderer::Impl {
             stats.shadowCasters += static_cast<int>(g.count);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glEnable(GL_CULL_FACE);
         glBindVertexArray(0);
     }
 

@@ -83,6 +83,35 @@ TEST_F(Lifecycle, DisabledComponentGetsNoUpdatesUntilEnabled) {
     EXPECT_EQ(Take(), (Lines{"A.first", "A.update", "A.late"}));
 }
 
+// Types with some of the frame hooks: the engine calls only types that override one, and must not
+// lose the hooks of a type that adds them to a declared type without declaring itself.
+class LateOnly : public Component {
+    GRAVELIN_COMPONENT(LateOnly)
+protected:
+    void LateUpdate() override { Journal().push_back("late-only.late"); }
+};
+class Quiet : public Component {
+    GRAVELIN_COMPONENT(Quiet)
+protected:
+    void OnFirstRun() override { Journal().push_back("quiet.first"); }
+};
+class Undeclared : public Quiet {
+protected:
+    void Update() override { Journal().push_back("undeclared.update"); }
+};
+static_assert(Recorder::OverridesUpdates() && LateOnly::OverridesUpdates() && !Quiet::OverridesUpdates());
+
+TEST_F(Lifecycle, EveryHookOverriddenRunsWhetherOrNotItsTypeDeclaresItself) {
+    SceneObject* o = t.Create("O");
+    o->AddComponent<LateOnly>();
+    o->AddComponent<Quiet>();
+    o->AddComponent<Undeclared>();
+    t.Step();
+    EXPECT_EQ(Take(), (Lines{"quiet.first", "quiet.first", "undeclared.update", "late-only.late"}));
+    t.Step();
+    EXPECT_EQ(Take(), (Lines{"undeclared.update", "late-only.late"}));
+}
+
 TEST_F(Lifecycle, DestructionWaitsForTheEndOfTheFrameAndEmptiesHandles) {
     SceneObject* a = t.SpawnJson(R"({"name":"A","components":[{"type":"Recorder"}],
         "children":[{"name":"B","components":[{"type":"Recorder"}]}]})");
