@@ -3,8 +3,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+
+#include "engine/render/Texture.h"
 
 namespace Gv::Tests {
 
@@ -27,6 +30,19 @@ Window* OffscreenTestWindow(int width, int height) {
         ADD_FAILURE() << "the offscreen window is " << window->PixelWidth() << "x" << window->PixelHeight()
                       << ", asked for " << width << "x" << height;
     return window.get();
+}
+
+Image ReadTarget(Renderer& renderer, RenderTarget* target, int width, int height,
+                 const std::string& pngName) {
+    Image image(width, height);
+    renderer.SetRenderTarget(target);
+    renderer.ReadPixels({0, 0, static_cast<float>(width), static_cast<float>(height)}, image);
+    renderer.SetRenderTarget(nullptr);
+    if (const char* dir = std::getenv("GRAVELIN_TEST_TMP")) {
+        std::string error;
+        SavePng(image, std::string(dir) + "/" + pngName, error);
+    }
+    return image;
 }
 
 }  // namespace Gv::Tests

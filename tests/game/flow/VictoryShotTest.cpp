@@ -43,14 +43,7 @@ TEST(VictoryShot, TheSoldierStandsLitBelowTheResultButton) {
     run.t().RunFor(3, 0.05f);  // the view blends over and the dance goes on
     ASSERT_TRUE(level->vCamsManager->GameCompletedVCam()->IsLive());
 
-    Gv::Image image(W, H);
-    renderer.SetRenderTarget(screen.get());
-    renderer.ReadPixels({0, 0, W, H}, image);
-    renderer.SetRenderTarget(nullptr);
-    if (const char* dir = std::getenv("GRAVELIN_TEST_TMP")) {  // for a person to look at
-        std::string error;
-        Gv::SavePng(image, std::string(dir) + "/victory-shot.png", error);
-    }
+    Gv::Image image = Gv::Tests::ReadTarget(renderer, screen.get(), W, H, "victory-shot.png");
 
     const Gv::Camera* camera = Gv::Camera::Main(engine);
     ASSERT_NE(camera, nullptr);

@@ -44,14 +44,7 @@ Gv::Image DrawHud(int notchTop, int notchBottom, const char* pngName) {
     EXPECT_FALSE(run.t().log().Contains(Gv::LogLevel::Error, "UIButton on"))
         << "a button's call did not bind";
 
-    Gv::Image image(W, H);
-    renderer.SetRenderTarget(screen.get());
-    renderer.ReadPixels({0, 0, W, H}, image);
-    renderer.SetRenderTarget(nullptr);
-    if (const char* dir = std::getenv("GRAVELIN_TEST_TMP")) {  // for a person to look at
-        std::string error;
-        Gv::SavePng(image, std::string(dir) + "/" + pngName, error);
-    }
+    Gv::Image image = Gv::Tests::ReadTarget(renderer, screen.get(), W, H, pngName);
     return image;
 }
 
