@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletStorage.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -179,11 +180,11 @@ btCollisionShape* MakeShape(ColliderSlot& s, Vector3 scale, const std::string& n
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    ReservingDispatcher dispatcher{&config};
     PairFilter filter;
     Broadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ReservingSolver solver;
+    ReservingWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape querySphere{1};
     btCollisionObject queryObject;
 
@@ -239,6 +240,13 @@ struct PhysicsWorld::Impl {
             list.insert(at, &item);
         else
             list.erase(at);
+    }
+
+    /// Room in Bullet's per-step arrays for everything built so far (see BulletStorage.h).
+    void ReserveForContents() {
+        world.Reserve({world.getNumCollisionObjects(), static_cast<int>(bodies.size()),
+                       static_cast<int>(joints.size())},
+                      dispatcher, solver, broadphase);
     }
 
     Impl() {
@@ -772,6 +780,7 @@ void PhysicsWorld::SyncStructure() {
         std::sort(m.liveBodies.begin(), m.liveBodies.end(),
                   [](Rigidbody* a, Rigidbody* b) { return a->listIndex < b->listIndex; });
     }
+    m.ReserveForContents();
     // Building sets the structure dirty as it goes; everything is built now.
     structureDirty = false;
     syncedVersion = ~0ull;
