@@ -1461,6 +1461,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
         bool triggers;
         uint32_t stamp;
         std::vector<Handle<Collider>>* out;
+        size_t most;  // colliders in the world: no overlap finds more
         bool needsCollision(btBroadphaseProxy* proxy) const override { return Live(proxy); }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -1470,6 +1471,9 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
                 ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
             if (!Accept(c, mask, triggers) || c->queryStamp == stamp) return 0;
             c->queryStamp = stamp;
+            // A full list grows once to the most it can ever hold rather than step by step: a
+            // caller that keeps its list then never grows it again (until the world grows).
+            if (out->size() == out->capacity()) out->reserve(std::max(most, 2 * out->capacity()));
             out->emplace_back(c);
             return 0;
         }
@@ -1479,6 +1483,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
     cb.triggers = HitTriggers(triggers);
     cb.stamp = ++m.stamp;
     cb.out = &results;
+    cb.most = m.colliders.size();
     m.world.contactTest(&m.queryObject, cb);
     return static_cast<int>(results.size());
 }
