@@ -91,7 +91,7 @@ ReservingWorld::ReservingWorld(btDispatcher* dispatcher, btBroadphaseInterface* 
 }
 
 void ReservingWorld::Reserve(const BulletBounds& b, ReservingDispatcher& dispatcher, ReservingSolver& solver,
-                          btDbvtBroadphase& broadphase) {
+                             btDbvtBroadphase& broadphase) {
     if (b.objects <= reserved.objects && b.bodies <= reserved.bodies && b.joints <= reserved.joints) return;
     // Grown by half again at least, so that copies made one by one do not each make room anew.
     auto grow = [](int want, int had) { return want <= had ? had : std::max(want, had + had / 2); };

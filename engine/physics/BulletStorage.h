@@ -20,8 +20,8 @@ struct BulletBounds {
 /// far below: about 0.6 pairs, 0.5 manifolds and 0.1 contact points per body.
 struct BulletRoom {
     static constexpr int PairsPerObject = 8;
-    static constexpr int ContactsPerBody = 4;    // a manifold holds up to 4 points
-    static constexpr int RowsPerJoint = 6;       // a cone-twist joint solves at most 6 rows
+    static constexpr int ContactsPerBody = 4;      // a manifold holds up to 4 points
+    static constexpr int RowsPerJoint = 6;         // a cone-twist joint solves at most 6 rows
     static constexpr int FrictionsPerContact = 1;  // one friction direction (Bullet's default mode)
     /// Room for pairs (a power of two: the pair cache masks its hash with the capacity).
     static int Pairs(const BulletBounds& b);

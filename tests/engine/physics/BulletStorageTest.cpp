@@ -39,7 +39,8 @@ constexpr const char* FigureJson = R"({"name": "Figure",
 std::vector<std::pair<int, int>> PairUids(btDiscreteDynamicsWorld& w) {
     std::vector<std::pair<int, int>> uids;
     const btBroadphasePairArray& pairs = w.getPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) uids.emplace_back(pairs[i].m_pProxy0->getUid(), pairs[i].m_pProxy1->getUid());
+    for (int i = 0; i < pairs.size(); ++i)
+        uids.emplace_back(pairs[i].m_pProxy0->getUid(), pairs[i].m_pProxy1->getUid());
     return uids;
 }
 
@@ -65,7 +66,8 @@ TEST_F(PhysicsTest, ABlastOnAPackOfRagdollsTakesNothingFromBulletsHeapOnceTheLev
         mostPairs = std::max(mostPairs, bullet.getPairCache()->getNumOverlappingPairs());
         int contacts = 0;
         btDispatcher& d = *bullet.getDispatcher();
-        for (int i = 0; i < d.getNumManifolds(); ++i) contacts += d.getManifoldByIndexInternal(i)->getNumContacts();
+        for (int i = 0; i < d.getNumManifolds(); ++i)
+            contacts += d.getManifoldByIndexInternal(i)->getNumContacts();
         mostContacts = std::max(mostContacts, contacts);
     }
     // Busy steps: every figure loose and none paired while they lived, then hundreds of pairs and
@@ -78,7 +80,8 @@ TEST_F(PhysicsTest, ABlastOnAPackOfRagdollsTakesNothingFromBulletsHeapOnceTheLev
 
 TEST_F(PhysicsTest, RoomMadeForANewCrowdKeepsThePairsAlreadyFoundInTheirOrder) {
     Ground();
-    for (int i = 0; i < 20; ++i) Ball("Ball", {0.9f * static_cast<float>(i % 5), 0.5f, 0.9f * static_cast<float>(i / 5)}, 0.5f);
+    for (int i = 0; i < 20; ++i)
+        Ball("Ball", {0.9f * static_cast<float>(i % 5), 0.5f, 0.9f * static_cast<float>(i / 5)}, 0.5f);
     t.Step(1.0f / 60, 30);
     btDiscreteDynamicsWorld& bullet = world().BulletWorld();
     const auto before = PairUids(bullet);
@@ -86,7 +89,9 @@ TEST_F(PhysicsTest, RoomMadeForANewCrowdKeepsThePairsAlreadyFoundInTheirOrder) {
     const int roomBefore = bullet.getPairCache()->getOverlappingPairArray().capacity();
 
     // Far away and apart: new proxies, no new pairs, but many more objects to make room for.
-    for (int i = 0; i < 300; ++i) Box("Crate", {100.0f + 3 * static_cast<float>(i % 20), 0.5f, 100.0f + 3 * static_cast<float>(i / 20)});
+    for (int i = 0; i < 300; ++i)
+        Box("Crate",
+            {100.0f + 3 * static_cast<float>(i % 20), 0.5f, 100.0f + 3 * static_cast<float>(i / 20)});
     world().SyncTransforms();
     EXPECT_GT(bullet.getPairCache()->getOverlappingPairArray().capacity(), roomBefore);
     EXPECT_EQ(PairUids(bullet), before);
