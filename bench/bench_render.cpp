@@ -99,19 +99,20 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
         BuildFrameList(engine, 540, 960, list);
         renderer.Run(engine);
     }
-    uint64_t allocs = 0, listAllocs = 0;
+    uint64_t allocs = 0, driverAllocs = 0, listAllocs = 0;
     int64_t frames = 0;
     double finishSeconds = 0, frameCpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FillQueue(q, static_cast<float>(frames % 2));
         Walk(enemies, frames);
-        uint64_t before = Bench::AllocationCount();
+        uint64_t before = Bench::AllocationCount(), driverBefore = Bench::DriverAllocationCount();
         double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
         renderer.Run(engine);
         state.PauseTiming();
         allocs += Bench::AllocationCount() - before;
+        driverAllocs += Bench::DriverAllocationCount() - driverBefore;
         ++frames;
         auto finishStart = std::chrono::steady_clock::now();
         window.Swap();
@@ -133,8 +134,10 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
     state.counters["instances"] = renderer.Stats().instances;
     state.counters["frame_cpu_ms"] = frames ? frameCpuSeconds * 1000 / static_cast<double>(frames) : 0;
     state.counters["finish_ms"] = frames ? finishSeconds * 1000 / static_cast<double>(frames) : 0;
-    state.counters["allocs_per_frame"] =
-        frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    auto perFrame = [&](uint64_t n) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0; };
+    state.counters["allocs_per_frame"] = perFrame(allocs);
+    state.counters["driver_allocs_per_frame"] = perFrame(driverAllocs);
+    state.counters["engine_allocs_per_frame"] = perFrame(allocs - driverAllocs);
     state.counters["frame_list_allocs"] =
         frames ? static_cast<double>(listAllocs) / static_cast<double>(frames) : 0;
 }
