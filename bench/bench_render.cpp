@@ -134,7 +134,9 @@ void Measure(benchmark::State& state, Engine& engine, Renderer& renderer, Window
     state.counters["instances"] = renderer.Stats().instances;
     state.counters["frame_cpu_ms"] = frames ? frameCpuSeconds * 1000 / static_cast<double>(frames) : 0;
     state.counters["finish_ms"] = frames ? finishSeconds * 1000 / static_cast<double>(frames) : 0;
-    auto perFrame = [&](uint64_t n) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0; };
+    auto perFrame = [&](uint64_t n) {
+        return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0;
+    };
     state.counters["allocs_per_frame"] = perFrame(allocs);
     state.counters["driver_allocs_per_frame"] = perFrame(driverAllocs);
     state.counters["engine_allocs_per_frame"] = perFrame(allocs - driverAllocs);

@@ -490,6 +490,7 @@ struct GlRenderer::Impl {
     size_t instanceBytes = 0;
     std::vector<float> batchVertices;
     std::vector<uint16_t> batchIndices;
+    std::vector<uint32_t> wideIndices;
     GLuint white = 0;  // 1×1 white texture for untextured draws through textured paths
     GLuint detail = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
@@ -667,18 +668,24 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices.size() * sizeof(float)),
                      batchVertices.data(), GL_STATIC_DRAW);
+        // The index buffer reaches past the last index drawn: the software rasteriser shades a
+        // draw's vertices in one run only if the draw ends before its index buffer does.
+        constexpr size_t Spare = 8;
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         const bool wide = static_cast<size_t>(g.copies) * g.vertices > 65536;
         g.indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-        if (wide)
+        if (wide) {
+            wideIndices.assign(m.indices.begin(), m.indices.end());
+            wideIndices.resize(wideIndices.size() + Spare, 0);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                         static_cast<GLsizeiptr>(wideIndices.size() * sizeof(uint32_t)), wideIndices.data(),
                          GL_STATIC_DRAW);
-        else {
+        } else {
             batchIndices.clear();
             for (uint32_t copy = 0; copy < g.copies; ++copy)
                 for (uint32_t i : m.indices)
                     batchIndices.push_back(static_cast<uint16_t>(copy * g.vertices + i));
+            batchIndices.resize(batchIndices.size() + Spare, 0);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(batchIndices.size() * sizeof(uint16_t)), batchIndices.data(),
                          GL_STATIC_DRAW);
