@@ -35,7 +35,8 @@ TEST(AllocCounter, TheProgramsOwnAllocationsAreCountedOnceAndNotAsTheDrivers) {
 // it goes); nearly all that the draw allocates is the driver's, and none is counted twice.
 TEST(AllocCounter, WhatTheGlDriverAllocatesIsCountedAsTheDrivers) {
     ASSERT_NE(Gv::Tests::OffscreenTestWindow(64, 64), nullptr);
-    const char* vs = "#version 330 core\nvoid main() { gl_Position = vec4(float(gl_VertexID) * 0.1, 0.0, 0.0, 1.0); }\n";
+    const char* vs =
+        "#version 330 core\nvoid main() { gl_Position = vec4(float(gl_VertexID) * 0.1, 0.0, 0.0, 1.0); }\n";
     const char* fs = "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(0.25, 0.5, 0.75, 1.0); }\n";
     GLuint program = glCreateProgram(), vao = 0;
     for (auto [type, source] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
