@@ -18,10 +18,15 @@ std::string CheckKeys(const std::vector<Key>& keys, const std::string& where) {
     return "";
 }
 
-// Index of the last key at or before t (keys non-empty, t past the first key).
+// Index of the last key at or before t (keys non-empty, t past the first key). `hint` is where the
+// last search ended: a playing clip's time moves on by less than a key most frames, so the key there
+// or the next one is tried before searching.
 template <typename Key>
-size_t KeyBefore(const std::vector<Key>& keys, float t) {
-    size_t lo = 0, hi = keys.size() - 1;
+size_t KeyBefore(const std::vector<Key>& keys, float t, size_t hint) {
+    const size_t last = keys.size() - 1;
+    for (size_t i = hint; i < last && i <= hint + 1; ++i)
+        if (keys[i].time <= t && keys[i + 1].time > t) return i;
+    size_t lo = 0, hi = last;
     while (lo < hi) {
         size_t mid = (lo + hi + 1) / 2;
         if (keys[mid].time <= t)
@@ -59,12 +64,12 @@ float AnimationClip::ClipTime(float time) const {
 namespace {
 // The value at time t between the keys around it; the end values hold outside the keys.
 template <typename Key, typename Blend>
-auto SampleKeys(const std::vector<Key>& keys, float t, Blend blend)
+auto SampleKeys(const std::vector<Key>& keys, float t, size_t& hint, Blend blend)
     -> std::decay_t<decltype(keys.front().value)> {
     if (keys.empty()) return {};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    size_t i = KeyBefore(keys, t);
+    size_t i = hint = KeyBefore(keys, t, hint);
     const auto& a = keys[i];
     const auto& b = keys[i + 1];
     float span = b.time - a.time;
@@ -72,12 +77,12 @@ auto SampleKeys(const std::vector<Key>& keys, float t, Blend blend)
 }
 }  // namespace
 
-Vector3 AnimationClip::SamplePosition(const std::vector<PositionKey>& keys, float t) {
-    return SampleKeys(keys, t, [](Vector3 a, Vector3 b, float u) { return Vector3::Lerp(a, b, u); });
+Vector3 AnimationClip::SamplePosition(const std::vector<PositionKey>& keys, float t, size_t& hint) {
+    return SampleKeys(keys, t, hint, [](Vector3 a, Vector3 b, float u) { return Vector3::Lerp(a, b, u); });
 }
 
-Quaternion AnimationClip::SampleRotation(const std::vector<RotationKey>& keys, float t) {
-    return SampleKeys(keys, t,
+Quaternion AnimationClip::SampleRotation(const std::vector<RotationKey>& keys, float t, size_t& hint) {
+    return SampleKeys(keys, t, hint,
                       [](Quaternion a, Quaternion b, float u) { return Quaternion::Slerp(a, b, u); });
 }
 

@@ -65,8 +65,9 @@ struct AnimationClip {
     /// The clip time for `time` seconds of playing: wrapped when looping, held at the end when not.
     float ClipTime(float time) const;
     /// Sampled values of one curve at clip time `t` (between keys: lerp / slerp; outside: the end keys).
-    static Vector3 SamplePosition(const std::vector<PositionKey>& keys, float t);
-    static Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t);
+    /// `hint` is the key the last sample of the same curve started from (0 at first); it is updated.
+    static Vector3 SamplePosition(const std::vector<PositionKey>& keys, float t, size_t& hint);
+    static Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t, size_t& hint);
 };
 
 }  // namespace Gv

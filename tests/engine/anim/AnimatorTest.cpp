@@ -124,6 +124,31 @@ TEST_F(AnimatorTest, SwitchedOffItFreezesTheObjectsAndSwitchedOnItRestartsTheDef
     EXPECT_EQ(animator->CurrentStateName(), "Run");
 }
 
+TEST_F(AnimatorTest, ABoneHeldStillByItsClipKeepsItsPoseVersion) {
+    t->Step(0.125f);
+    uint64_t idle = leg->PoseVersion();
+    t->Step(0.125f, 3);  // the idle holds the leg where it is: nothing that follows poses looks again
+    EXPECT_EQ(leg->PoseVersion(), idle);
+    animator->SetFloat("Speed", 5);
+    t->Step(0.125f, 2);
+    EXPECT_GT(leg->PoseVersion(), idle);  // the run turns it
+}
+
+// One hint carried from sample to sample, as an animator keeps it, through the moves a playing clip
+// makes: on within a key, over keys, back to the start when it loops, back and far ahead.
+TEST(AnimationData, SamplesWithAHintMatchTheKeysAroundTheTime) {
+    std::vector<PositionKey> keys{
+        {0, {0, 0, 0}}, {1, {10, 0, 0}}, {1, {20, 0, 0}}, {2, {40, 0, 0}}, {4, {0, 0, 0}}};
+    struct Case {
+        float time, x;
+    };
+    const Case cases[] = {{-1, 0},    {0, 0}, {0.5f, 5}, {0.9f, 9},     {1, 20},    {1.5f, 30},  {3, 20},
+                          {3.5f, 10}, {4, 0}, {9, 0},    {0.25f, 2.5f}, {3.75f, 5}, {1.25f, 25}, {0.1f, 1}};
+    size_t hint = 0;
+    for (const Case& c : cases)
+        EXPECT_NEAR(AnimationClip::SamplePosition(keys, c.time, hint).x, c.x, 1e-4f) << "at " << c.time;
+}
+
 TEST(AnimationData, BadFilesAreRefusedWithTheFileAndTheEntryNamed) {
     struct Case {
         const char* json;
