@@ -223,13 +223,13 @@ void Animator::Pose(int state, float time, float weight) {
         Target& target = targets[i];
         // A value the object already holds is not written again: nothing that follows its pose (world
         // matrices, the physics sync) has to look at it anew.
-        if (const auto& keys = target.curve->positions; !keys.empty()) {
-            Vector3 p = AnimationClip::SamplePosition(keys, t, target.positionKey);
+        if (!target.curve->positions.empty()) {
+            Vector3 p = AnimationClip::SamplePosition(*target.curve, t, target.positionKey);
             if (weight < 1) p = Vector3::Lerp(o->LocalPosition(), p, weight);
             if (!(p == o->LocalPosition())) o->SetLocalPosition(p);
         }
-        if (const auto& keys = target.curve->rotations; !keys.empty()) {
-            Quaternion q = AnimationClip::SampleRotation(keys, t, target.rotationKey);
+        if (!target.curve->rotations.empty()) {
+            Quaternion q = AnimationClip::SampleRotation(*target.curve, t, target.rotationKey);
             if (weight < 1) q = Quaternion::Slerp(o->LocalRotation(), q, weight);
             if (!(q == o->LocalRotation())) o->SetLocalRotation(q);
         }
