@@ -347,7 +347,10 @@ void AutoplayBot::Play() {
     // by the error seen through the scope shrunk back to the unmagnified view.
     const float magnification = unzoomedFieldOfView / std::max(camera->fieldOfView, 1.0f);
     Vector2 step = error * (AimGain / std::max(magnification, 1.0f));
-    const float maxStep = person ? FingerSpeed * static_cast<float>(s.height) * dt : MaxStep;
+    // The perfect bot's step is per 60th of a second: a window's longer frames take longer steps,
+    // so a slow machine does not aim slower in game time.
+    const float maxStep =
+        person ? FingerSpeed * static_cast<float>(s.height) * dt : MaxStep * std::max(1.0f, dt * 60);
     float len = step.Magnitude();
     if (len > maxStep) step = step * (maxStep / len);
     MoveTo(pointer + step);

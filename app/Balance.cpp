@@ -94,8 +94,8 @@ void WriteBalanceTable(const std::vector<GameResult>& results, int seeds, BotKin
     out << "(means per game; a hit is a shot that hurt at least one enemy, however many a blast caught)\n";
 }
 
-bool RunBalance(const std::string& program, int levels, int seeds, BotKind bot, std::ostream& out,
-                std::ostream& err) {
+bool RunBalance(const std::string& program, int levels, int seeds, BotKind bot, const std::string& size,
+                std::ostream& out, std::ostream& err) {
     namespace fs = std::filesystem;
     const fs::path scratch = fs::temp_directory_path() / ("gravelin-balance-" + std::to_string(::getpid()));
     struct Game {
@@ -117,7 +117,8 @@ bool RunBalance(const std::string& program, int levels, int seeds, BotKind bot, 
             std::string command = Quoted(program) +
                                   " --headless --mute-device --autoplay --levels 1 --level " +
                                   std::to_string(level) + " --seed " + std::to_string(seed) + " --bot " +
-                                  BotName(bot) + " --data-dir " + Quoted(data.string()) + " 2>/dev/null";
+                                  BotName(bot) + (size.empty() ? "" : " --size " + size) + " --data-dir " +
+                                  Quoted(data.string()) + " 2>/dev/null";
             running.push_back({level, seed, ::popen(command.c_str(), "r")});
         }
         Game game = running.front();

@@ -27,9 +27,10 @@ std::optional<GameResult> ParseGameResult(const std::string& line);
 /// Writes the table of `results` (any order, any number of games per level).
 void WriteBalanceTable(const std::vector<GameResult>& results, int seeds, BotKind bot, std::ostream& out);
 
-/// Plays levels 1..levels with seeds 1..seeds by running `program` headless, and writes the table.
+/// Plays levels 1..levels with seeds 1..seeds by running `program` headless, each game on a screen
+/// of `size` ("WxH"; empty: the headless default), and writes the table.
 /// Returns false (after saying which) when a game did not give a result.
-bool RunBalance(const std::string& program, int levels, int seeds, BotKind bot, std::ostream& out,
-                std::ostream& err);
+bool RunBalance(const std::string& program, int levels, int seeds, BotKind bot, const std::string& size,
+                std::ostream& out, std::ostream& err);
 
 }  // namespace Gv::App

@@ -336,7 +336,9 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
         if (ec) program = argv[0];
-        return Gv::App::RunBalance(program, levels, options.seeds, bot, std::cout, std::cerr) ? 0 : 1;
+        std::string size =
+            options.width ? std::to_string(options.width) + "x" + std::to_string(options.height) : "";
+        return Gv::App::RunBalance(program, levels, options.seeds, bot, size, std::cout, std::cerr) ? 0 : 1;
     }
     if (options.autoplay && options.startLevel > 0)
         Quillfern::Gravelin::App::SetCurrentLevelIndex(options.startLevel - 1);

@@ -3,21 +3,54 @@
 #include <DetourAlloc.h>
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
-std::atomic<uint64_t> allocations{0};
+std::atomic<uint64_t> allocations{0}, driverAllocations{0};
+// Set once static initialisation runs, when the dynamic loader's object table is complete: the
+// allocations before it (the loader's and the C library's start-up) are counted, not attributed.
+std::atomic<bool> attributing{false};
 
-void Count() {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+// Whether the shared object named `path` belongs to the GL driver (see DriverAllocationCount).
+bool IsDriverObject(const char* path) {
+    const char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    for (const char* prefix : {"libEGL", "libGL", "libOpenGL", "libglapi", "libgbm", "libLLVM", "libgallium"})
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
+    return std::strstr(name, "_dri.so") != nullptr;
 }
+
+// Looks up the object holding `caller` without allocating or taking a lock (the loader's
+// table kept for unwinders), so it is safe inside the allocator on any thread.
+bool CalledByDriver(void* caller) {
+    if (!attributing.load(std::memory_order_relaxed)) return false;
+    dl_find_object found{};
+    if (_dl_find_object(caller, &found) != 0 || !found.dlfo_link_map) return false;
+    const char* path = found.dlfo_link_map->l_name;
+    return path && *path && IsDriverObject(path);
+}
+
+// `caller` is the return address of the allocator entry point the program called.
+void Count(void* caller) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (CalledByDriver(caller)) driverAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+#define GRAVELIN_CALLER __builtin_extract_return_addr(__builtin_return_address(0))
 }  // namespace
 
 namespace Bench {
 uint64_t AllocationCount() {
     return allocations.load(std::memory_order_relaxed);
+}
+uint64_t DriverAllocationCount() {
+    return driverAllocations.load(std::memory_order_relaxed);
 }
 }  // namespace Bench
 
@@ -37,15 +70,15 @@ void* __libc_realloc(void*, size_t);
 void __libc_free(void*);
 
 void* malloc(size_t size) {
-    Count();
+    Count(GRAVELIN_CALLER);
     return __libc_malloc(size);
 }
 void* calloc(size_t n, size_t size) {
-    Count();
+    Count(GRAVELIN_CALLER);
     return __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t size) {
-    Count();
+    Count(GRAVELIN_CALLER);
     return __libc_realloc(p, size);
 }
 void free(void* p) {
@@ -73,11 +106,11 @@ void RawFree(void* p) {
 
 namespace {
 void* BulletAlloc(size_t size) {
-    Count();
+    Count(GRAVELIN_CALLER);
     return RawAlloc(size);
 }
 void* DetourAlloc(size_t size, dtAllocHint) {
-    Count();
+    Count(GRAVELIN_CALLER);
     return RawAlloc(size);
 }
 
@@ -86,45 +119,49 @@ struct InstallLibraryAllocators {
     InstallLibraryAllocators() {
         btAlignedAllocSetCustom(BulletAlloc, RawFree);
         dtAllocSetCustom(DetourAlloc, RawFree);
+        attributing.store(true, std::memory_order_relaxed);
     }
 } installLibraryAllocators;
 
-void* CountedNew(std::size_t size) {
-    Count();
+void* CountedNew(std::size_t size, void* caller) {
+    Count(caller);
     return RawAlloc(size ? size : 1);
 }
-void* CountedAlignedNew(std::size_t size, std::align_val_t align) {
-    Count();
+void* CountedAlignedNew(std::size_t size, std::align_val_t align, void* caller) {
+    Count(caller);
     std::size_t a = static_cast<std::size_t>(align);
     return std::aligned_alloc(a, (size + a - 1) / a * a);
 }
 }  // namespace
 
+// Each form takes its own caller, so that an allocation is attributed to the code that asked for it.
 void* operator new(std::size_t size) {
-    if (void* p = CountedNew(size)) return p;
+    if (void* p = CountedNew(size, GRAVELIN_CALLER)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
-    return operator new(size);
+    if (void* p = CountedNew(size, GRAVELIN_CALLER)) return p;
+    throw std::bad_alloc();
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedNew(size);
+    return CountedNew(size, GRAVELIN_CALLER);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return CountedNew(size);
+    return CountedNew(size, GRAVELIN_CALLER);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = CountedAlignedNew(size, align)) return p;
+    if (void* p = CountedAlignedNew(size, align, GRAVELIN_CALLER)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
+    if (void* p = CountedAlignedNew(size, align, GRAVELIN_CALLER)) return p;
+    throw std::bad_alloc();
 }
 void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return CountedAlignedNew(size, align);
+    return CountedAlignedNew(size, align, GRAVELIN_CALLER);
 }
 void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return CountedAlignedNew(size, align);
+    return CountedAlignedNew(size, align, GRAVELIN_CALLER);
 }
 void operator delete(void* p) noexcept {
     RawFree(p);

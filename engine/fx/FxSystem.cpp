@@ -1,5 +1,7 @@
 #include "engine/fx/FxSystem.h"
 
+#include <algorithm>
+
 #include "engine/fx/ParticleSystem.h"
 #include "engine/fx/TrailRenderer.h"
 #include "engine/render/DrawQueue.h"
@@ -16,6 +18,16 @@ FxSystem& FxSystem::Of(Engine& engine) {
     engine.AddSystem(SystemRank::Particles, &s.simulate);
     engine.AddSystem(SystemRank::ParticleDraw, &s.draw);
     return s;
+}
+
+void FxSystem::ReserveRibbon(size_t points) {
+    ribbonPoints += points;
+    ++ribbons;
+    auto grow = [](auto& list, size_t want) {
+        if (list.capacity() < want) list.reserve(std::max(want, list.capacity() + list.capacity() / 2));
+    };
+    grow(queue->ribbonPoints, ribbonPoints);
+    grow(queue->ribbonStarts, ribbons);
 }
 
 void FxSystem::SimulateStep::Run(Engine& engine) {

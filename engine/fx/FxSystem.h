@@ -19,6 +19,10 @@ public:
     ActiveList<ParticleSystem> particleSystems;
     ActiveList<TrailRenderer> trails;
 
+    /// Makes room in the draw queue for one more trail's ribbon of up to `points` points, when the
+    /// trail is made: a frame that draws every trail made so far then appends without allocating.
+    void ReserveRibbon(size_t points);
+
 private:
     struct SimulateStep final : System {
         FxSystem* fx = nullptr;
@@ -31,6 +35,8 @@ private:
     SimulateStep simulate;
     DrawStep draw;
     DrawQueue* queue = nullptr;
+    size_t ribbonPoints = 0;  // room made for the ribbons of every trail made
+    size_t ribbons = 0;
 };
 
 }  // namespace Gv

@@ -25,6 +25,7 @@ void TrailRenderer::Reserve() {
     if (ring.size() == n) return;
     ring.assign(n, Point{});
     first = count = 0;
+    FxSystem::Of(GetEngine()).ReserveRibbon(n + 1);  // its points and the object's position
 }
 
 void TrailRenderer::Clear() {

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletStorage.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -179,11 +180,11 @@ btCollisionShape* MakeShape(ColliderSlot& s, Vector3 scale, const std::string& n
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    ReservingDispatcher dispatcher{&config};
     PairFilter filter;
     Broadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ReservingSolver solver;
+    ReservingWorld world{&dispatcher, &broadphase, &solver, &config};
     btSphereShape querySphere{1};
     btCollisionObject queryObject;
 
@@ -239,6 +240,13 @@ struct PhysicsWorld::Impl {
             list.insert(at, &item);
         else
             list.erase(at);
+    }
+
+    /// Room in Bullet's per-step arrays for everything built so far (see BulletStorage.h).
+    void ReserveForContents() {
+        world.Reserve({world.getNumCollisionObjects(), static_cast<int>(bodies.size()),
+                       static_cast<int>(joints.size())},
+                      dispatcher, solver, broadphase);
     }
 
     Impl() {
@@ -772,6 +780,7 @@ void PhysicsWorld::SyncStructure() {
         std::sort(m.liveBodies.begin(), m.liveBodies.end(),
                   [](Rigidbody* a, Rigidbody* b) { return a->listIndex < b->listIndex; });
     }
+    m.ReserveForContents();
     // Building sets the structure dirty as it goes; everything is built now.
     structureDirty = false;
     syncedVersion = ~0ull;
@@ -1452,6 +1461,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
         bool triggers;
         uint32_t stamp;
         std::vector<Handle<Collider>>* out;
+        size_t most;  // colliders in the world: no overlap finds more
         bool needsCollision(btBroadphaseProxy* proxy) const override { return Live(proxy); }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                                  const btCollisionObjectWrapper* w1, int, int i1) override {
@@ -1461,6 +1471,9 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
                 ColliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
             if (!Accept(c, mask, triggers) || c->queryStamp == stamp) return 0;
             c->queryStamp = stamp;
+            // A full list grows once to the most it can ever hold rather than step by step: a
+            // caller that keeps its list then never grows it again (until the world grows).
+            if (out->size() == out->capacity()) out->reserve(std::max(most, 2 * out->capacity()));
             out->emplace_back(c);
             return 0;
         }
@@ -1470,6 +1483,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Handle
     cb.triggers = HitTriggers(triggers);
     cb.stamp = ++m.stamp;
     cb.out = &results;
+    cb.most = m.colliders.size();
     m.world.contactTest(&m.queryObject, cb);
     return static_cast<int>(results.size());
 }

@@ -1,6 +1,8 @@
 #include "engine/render/FrameDigest.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -20,12 +22,21 @@ static_assert(sizeof(RibbonPoint) == sizeof(Vector3) + sizeof(float) + sizeof(Co
 static_assert(sizeof(DebugLine) == 2 * sizeof(Vector3) + sizeof(Color));
 static_assert(sizeof(UiQuad) == 8 * sizeof(Vector2) + sizeof(Color) + sizeof(void*) + sizeof(Rect));
 
-// FNV-1a over bytes.
+// Eight bytes a step: each word is mixed in by a multiply and a rotation, both one-to-one, so
+// inputs of one length that differ in a single word never give the same value; a tail shorter than
+// a word goes a byte a step (FNV-1a). Hashing a byte a step took a dependent multiply per byte, a
+// fifth of a millisecond for a battle's frame list.
 class Hasher {
 public:
     void Bytes(const void* data, size_t size) {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        size_t i = 0;
+        for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+            uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            h = std::rotl((h ^ word) * 0x9E3779B97F4A7C15ull, 29);
+        }
+        for (; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
     }
     template <typename T>
     void Add(const T& value) {

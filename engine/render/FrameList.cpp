@@ -240,9 +240,9 @@ void BatchUi(const DrawQueue& q, FrameList& out) {
 }  // namespace
 
 uint32_t InstancesPerDraw(const Mesh& mesh) {
-    constexpr uint32_t MaxCopies = 1024, IndexRange = 65536;
     const auto vertices = static_cast<uint32_t>(std::max<size_t>(mesh.positions.size(), 1));
-    return std::clamp(IndexRange / vertices, 1u, MaxCopies);
+    const auto indices = static_cast<uint32_t>(std::max<size_t>(mesh.indices.size(), 1));
+    return std::max(std::min(65536 / vertices, MaxIndicesPerDraw / indices), 1u);
 }
 
 RenderStats FrameList::Count() const {

@@ -106,9 +106,14 @@ struct FrameList {
     RenderStats Count() const;
 };
 
-/// How many instances of `mesh` one draw call takes: the backend keeps up to this many copies of a
-/// mesh's vertices in one buffer, addressed by 16-bit indices, so a group of more instances is
-/// drawn in several calls.
+/// The most indices a batched draw call takes: the software rasteriser shades a draw of up to this
+/// many in one run of its vertex stage, and a larger one in runs of 1,024 indices, each with a
+/// vertex buffer of its own allocated and freed.
+constexpr uint32_t MaxIndicesPerDraw = 4096;
+
+/// How many instances of `mesh` one draw call takes: the backend keeps this many copies of a mesh's
+/// vertices in one buffer, addressed by 16-bit indices, up to MaxIndicesPerDraw indices (at least
+/// one copy), so a group of more instances is drawn in several calls.
 uint32_t InstancesPerDraw(const Mesh& mesh);
 
 /// Fills `out` from the engine's main camera, first two lights, render settings, active mesh renderers

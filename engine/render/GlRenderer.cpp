@@ -364,17 +364,42 @@ struct ColorVertex {
     Color color;
 };
 
-// A vertex + index buffer pair refilled every frame; capacity kept.
+// Extra indices after the last one a draw takes: the software rasteriser shades a draw's vertices
+// in one run only if the draw ends before its index buffer does (and takes at most
+// MaxIndicesPerDraw 16-bit indices starting at vertex 0); otherwise it goes in runs of 1,024
+// indices, each with a vertex buffer allocated for it.
+constexpr size_t SpareIndices = 8;
+
+// Writes `bytes` of `data` to the start of `buffer`, making new storage only to grow: the software
+// rasteriser has read a draw's vertices and instances by the time the draw call returns, so writing
+// in place waits for nothing, where fresh storage every frame was allocated (and freed) every frame.
+void Fill(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+// Vertices refilled every frame, with indices of their own (ribbons) or the shared quad indices
+// (billboards, UI quads) bound to the same vertex array; capacity kept.
 struct DynamicBatch {
     GLuint vao = 0, vbo = 0, ibo = 0;
     size_t vboBytes = 0, iboBytes = 0;
     std::vector<ColorVertex> vertices;
     std::vector<uint32_t> indices;
+    std::vector<uint16_t> narrowIndices;  // what is uploaded while the vertices fit 16-bit indices
+    GLenum indexType = GL_UNSIGNED_SHORT;
 
-    void Create() {
+    /// `sharedIndices` is the buffer of quad indices, or 0 for an index buffer of its own.
+    void Create(GLuint sharedIndices = 0) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
-        glGenBuffers(1, &ibo);
+        if (sharedIndices)
+            ibo = sharedIndices;
+        else
+            glGenBuffers(1, &ibo);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
@@ -389,35 +414,70 @@ struct DynamicBatch {
                               reinterpret_cast<void*>(offsetof(ColorVertex, color)));
         glBindVertexArray(0);
     }
-    void Destroy() {
+    void Destroy(bool ownIndices) {
         glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ibo);
+        if (ownIndices) glDeleteBuffers(1, &ibo);
         glDeleteVertexArrays(1, &vao);
     }
     void Clear() {
         vertices.clear();
         indices.clear();
     }
-    /// Adds a quad of four vertices (two triangles 0-1-2, 0-2-3).
+    /// Adds a quad of four vertices, drawn with the quad indices.
     void Quad(const ColorVertex& a, const ColorVertex& b, const ColorVertex& c, const ColorVertex& d) {
-        auto base = static_cast<uint32_t>(vertices.size());
-        vertices.push_back(a);
-        vertices.push_back(b);
-        vertices.push_back(c);
-        vertices.push_back(d);
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+        vertices.insert(vertices.end(), {a, b, c, d});
     }
+    /// Uploads the vertices and, for a batch with its own, the indices; binds the vertex array.
     void Upload() {
         glBindVertexArray(vao);
         Fill(GL_ARRAY_BUFFER, vbo, vboBytes, vertices.data(), vertices.size() * sizeof(ColorVertex));
-        Fill(GL_ELEMENT_ARRAY_BUFFER, ibo, iboBytes, indices.data(), indices.size() * sizeof(uint32_t));
+        if (indices.empty()) return;
+        indices.resize(indices.size() + SpareIndices, 0);
+        if (vertices.size() <= 65536) {
+            indexType = GL_UNSIGNED_SHORT;
+            narrowIndices.assign(indices.begin(), indices.end());
+            Fill(GL_ELEMENT_ARRAY_BUFFER, ibo, iboBytes, narrowIndices.data(),
+                 narrowIndices.size() * sizeof(uint16_t));
+        } else {
+            indexType = GL_UNSIGNED_INT;
+            Fill(GL_ELEMENT_ARRAY_BUFFER, ibo, iboBytes, indices.data(), indices.size() * sizeof(uint32_t));
+        }
+        indices.resize(indices.size() - SpareIndices);
     }
-    static void Fill(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
-        glBindBuffer(target, buffer);
-        if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
-        // Fresh storage each frame, so the driver need not wait for the last frame's draws.
-        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
-        if (bytes) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+};
+
+// The indices of quads of four vertices each (triangles 0-1-2 and 0-2-3), made once for more quads
+// than any draw so far has taken, so a draw ends before the buffer does; billboards and UI quads
+// draw with them.
+struct QuadIndices {
+    GLuint ibo = 0;
+    uint32_t quads = 0;
+    GLenum type = GL_UNSIGNED_SHORT;
+
+    /// Room for `needed` quads; call with a vertex array bound that holds the buffer.
+    void Ensure(uint32_t needed) {
+        if (needed < quads) return;
+        quads = std::bit_ceil(needed + 1);
+        const bool wide = static_cast<size_t>(quads) * 4 > 65536;
+        type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        std::vector<uint32_t> all;
+        all.reserve(static_cast<size_t>(quads) * 6);
+        for (uint32_t q = 0; q < quads; ++q)
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) all.push_back(q * 4 + i);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        if (wide) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(uint32_t)),
+                         all.data(), GL_STATIC_DRAW);
+        } else {
+            std::vector<uint16_t> narrow(all.begin(), all.end());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(uint16_t)),
+                         narrow.data(), GL_STATIC_DRAW);
+        }
+    }
+    /// Where quad `first`'s indices start in the buffer.
+    const void* Offset(uint32_t first) const {
+        const size_t size = type == GL_UNSIGNED_INT ? sizeof(uint32_t) : sizeof(uint16_t);
+        return reinterpret_cast<const void*>(static_cast<size_t>(first) * 6 * size);
     }
 };
 
@@ -490,6 +550,7 @@ struct GlRenderer::Impl {
     size_t instanceBytes = 0;
     std::vector<float> batchVertices;
     std::vector<uint16_t> batchIndices;
+    std::vector<uint32_t> wideIndices;
     GLuint white = 0;  // 1×1 white texture for untextured draws through textured paths
     GLuint detail = 0;
     GLuint shadowFbo = 0, shadowMap = 0;
@@ -504,6 +565,7 @@ struct GlRenderer::Impl {
     std::unordered_map<const Image*, GpuTexture> textures;
 
     std::vector<Color32> readBuffer;
+    QuadIndices quadIndices;
     DynamicBatch billboards, ribbons, lines, ui;
 
     Impl() {
@@ -538,10 +600,11 @@ struct GlRenderer::Impl {
         glGenVertexArrays(1, &emptyVao);
         glGenBuffers(1, &instanceVbo);
         glGenTextures(1, &instanceTexture);
-        billboards.Create();
+        glGenBuffers(1, &quadIndices.ibo);
+        billboards.Create(quadIndices.ibo);
+        ui.Create(quadIndices.ibo);
         ribbons.Create();
         lines.Create();
-        ui.Create();
         glGenTextures(1, &white);
         glBindTexture(GL_TEXTURE_2D, white);
         const uint8_t px[4] = {255, 255, 255, 255};
@@ -597,10 +660,11 @@ struct GlRenderer::Impl {
             glDeleteVertexArrays(1, &g.vao);
         }
         for (auto& [i, t] : textures) glDeleteTextures(1, &t.id);
-        billboards.Destroy();
-        ribbons.Destroy();
-        lines.Destroy();
-        ui.Destroy();
+        billboards.Destroy(false);
+        ui.Destroy(false);
+        ribbons.Destroy(true);
+        lines.Destroy(true);
+        glDeleteBuffers(1, &quadIndices.ibo);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowMap) glDeleteTextures(1, &shadowMap);
         glDeleteTextures(1, &instanceTexture);
@@ -667,18 +731,22 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices.size() * sizeof(float)),
                      batchVertices.data(), GL_STATIC_DRAW);
+        // The index buffer reaches past the last index drawn (see SpareIndices).
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         const bool wide = static_cast<size_t>(g.copies) * g.vertices > 65536;
         g.indexType = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
-        if (wide)
+        if (wide) {
+            wideIndices.assign(m.indices.begin(), m.indices.end());
+            wideIndices.resize(wideIndices.size() + SpareIndices, 0);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(),
+                         static_cast<GLsizeiptr>(wideIndices.size() * sizeof(uint32_t)), wideIndices.data(),
                          GL_STATIC_DRAW);
-        else {
+        } else {
             batchIndices.clear();
             for (uint32_t copy = 0; copy < g.copies; ++copy)
                 for (uint32_t i : m.indices)
                     batchIndices.push_back(static_cast<uint16_t>(copy * g.vertices + i));
+            batchIndices.resize(batchIndices.size() + SpareIndices, 0);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                          static_cast<GLsizeiptr>(batchIndices.size() * sizeof(uint16_t)), batchIndices.data(),
                          GL_STATIC_DRAW);
@@ -884,15 +952,17 @@ struct GlRenderer::Impl {
         if (!ribbons.indices.empty()) {
             glUniform1i(colorMode, 3);
             ribbons.Upload();
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(ribbons.indices.size()), GL_UNSIGNED_INT,
-                           nullptr);
+            glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(ribbons.vertices.size() - 1),
+                                static_cast<GLsizei>(ribbons.indices.size()), ribbons.indexType, nullptr);
             ++stats.drawCalls;
         }
-        if (!billboards.indices.empty()) {
+        if (!billboards.vertices.empty()) {
             glUniform1i(colorMode, 1);
             billboards.Upload();
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(billboards.indices.size()), GL_UNSIGNED_INT,
-                           nullptr);
+            const auto quads = static_cast<uint32_t>(q.billboards.size());
+            quadIndices.Ensure(quads);
+            glDrawRangeElements(GL_TRIANGLES, 0, quads * 4 - 1, static_cast<GLsizei>(quads * 6),
+                                quadIndices.type, nullptr);
             ++stats.drawCalls;
             stats.billboards = static_cast<int>(q.billboards.size());
         }
@@ -910,6 +980,7 @@ struct GlRenderer::Impl {
             ui.Quad({quad.corners[0], quad.uv[0], quad.color}, {quad.corners[1], quad.uv[1], quad.color},
                     {quad.corners[2], quad.uv[2], quad.color}, {quad.corners[3], quad.uv[3], quad.color});
         ui.Upload();
+        quadIndices.Ensure(static_cast<uint32_t>(q.uiQuads.size()));
         // Screen pixels (origin bottom left) to clip space.
         Matrix4x4 pixels =
             Matrix4x4::Orthographic(0, static_cast<float>(f.width), 0, static_cast<float>(f.height), -1, 1);
@@ -930,8 +1001,9 @@ struct GlRenderer::Impl {
                           static_cast<GLsizei>(std::ceil(b.clip.width)),
                           static_cast<GLsizei>(std::ceil(b.clip.height)));
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count * 6), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(b.first * 6 * sizeof(uint32_t)));
+            glDrawRangeElements(GL_TRIANGLES, b.first * 4, (b.first + b.count) * 4 - 1,
+                                static_cast<GLsizei>(b.count * 6), quadIndices.type,
+                                quadIndices.Offset(b.first));
             ++stats.drawCalls;
             if (clip) glDisable(GL_SCISSOR_TEST);
         }
@@ -1023,8 +1095,8 @@ void GlRenderer::DrawFrame(const FrameList& f) {
     glFrontFace(GL_CW);  // front faces wind clockwise on screen in the engine's left-handed frame
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (f.hasView && !f.instances.empty()) {
-        DynamicBatch::Fill(GL_TEXTURE_BUFFER, m.instanceVbo, m.instanceBytes, f.instances.data(),
-                           f.instances.size() * sizeof(FrameInstance));
+        Fill(GL_TEXTURE_BUFFER, m.instanceVbo, m.instanceBytes, f.instances.data(),
+             f.instances.size() * sizeof(FrameInstance));
         glActiveTexture(GL_TEXTURE0 + InstanceUnit);
         glBindTexture(GL_TEXTURE_BUFFER, m.instanceTexture);
         glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, m.instanceVbo);

@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL 3.3 core backend: draws the frame list. Needs a current GL context (the Window's, or
-// any other) for its whole life. Each instance group is one instanced draw call (and one more into
-// the shadow map when it casts); the sky is one call after the opaque meshes; billboards, ribbons
-// and debug lines are one call each; each UI batch is one call. Buffers keep their capacity.
+// any other) for its whole life. Each instance group is drawn InstancesPerDraw instances a call
+// (and as many calls again into the shadow map when it casts); the sky is one call after the opaque
+// meshes; billboards, ribbons and debug lines are one call each; each UI batch is one call. Buffers
+// keep their capacity.
 #include <memory>
 #include "engine/render/Renderer.h"
 

@@ -66,6 +66,7 @@ void Bullet::OnActivate() {
     world = &Gv::PhysicsWorld::Of(GetEngine());
     // The pool hands the same objects out again: no streak from the previous flight.
     if (Gv::TrailRenderer* t = trail.Get()) t->Clear();
+    if (!nextFlight) nextFlight = Co_MoveToTargetDirection();
 }
 
 void Bullet::StartMove(Weapon* firedBy, Gv::Vector3 direction) {
@@ -75,7 +76,7 @@ void Bullet::StartMove(Weapon* firedBy, Gv::Vector3 direction) {
     // world origin for a fresh copy) and could strike something behind the muzzle.
     prevPosition = Object().Position();
     if (moveCoroutine) StopRoutine(moveCoroutine);
-    moveCoroutine = StartRoutine(Co_MoveToTargetDirection());
+    moveCoroutine = StartRoutine(nextFlight ? std::move(nextFlight) : Co_MoveToTargetDirection());
     if (Gv::ParticleSystem* p = trailParticleSystem.Get()) p->Play();
 }
 

@@ -88,6 +88,10 @@ protected:
 private:
     Gv::Routine Co_MoveToTargetDirection();
     Gv::PhysicsWorld* world = nullptr;  // the one it sweeps through, from activation on
+    // The flight routine of the next launch, made (not started) whenever the projectile is switched
+    // on: a copy warmed at load holds its frame, so a new peak of projectiles in flight takes none
+    // from the heap.
+    Gv::Routine nextFlight;
 };
 
 /// The bazooka's rocket: a strike explodes, damaging every receiver in `damageArea` with a linear

@@ -64,6 +64,7 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
     std::vector<Gv::Handle<Gv::Collider>>& colliders = lists->colliders;
     std::vector<Target>& targets = lists->targets;
     Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, colliders, Gv::Layers::All);
+    targets.reserve(colliders.capacity());  // at most one target per collider found
 
     for (const auto& c : colliders) {
         ITakesDamage* r = c ? FindDamageReceiver(*c) : nullptr;

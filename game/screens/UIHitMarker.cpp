@@ -23,14 +23,18 @@ void UIHitMarker::OnDeactivate() {
 }
 
 void UIHitMarker::Enemy_OnHit(Gv::Sender, const Gv::EventArgs&) {
-    Flash(hitColor, 1);
+    Gv::UI::Image* i = image.Get();
+    if (showingKill && i && i->color.a > 0) return;  // the kill stays readable while it shows
+    showingKill = false;
+    Flash(hitColor, 1, FlashSeconds);
 }
 
 void UIHitMarker::Enemy_OnDie(Gv::Sender, const Gv::EventArgs&) {
-    Flash(killColor, killScale);
+    showingKill = true;
+    Flash(killColor, killScale, KillFlashSeconds);
 }
 
-void UIHitMarker::Flash(Gv::Color color, float scale) {
+void UIHitMarker::Flash(Gv::Color color, float scale, float seconds) {
     Gv::UI::Image* i = image.Get();
     if (!i) return;
     fade.Kill();
@@ -42,7 +46,7 @@ void UIHitMarker::Flash(Gv::Color color, float scale) {
     gone.a = 0;
     fade = tweens.To(
         i, [](Gv::UI::Image& im) { return im.color; }, [](Gv::UI::Image& im, Gv::Color c) { im.color = c; },
-        gone, FlashSeconds);
+        gone, seconds);
     fade.SetUpdate(true);
     shrink = tweens.LocalScale(&Object(), {scale, scale, 1}, FlashSeconds * 0.4f);
     shrink.SetUpdate(true);

@@ -1,7 +1,8 @@
 #pragma once
 // The hit marker over the aim marker: a short flash when a shot hurts an enemy, a larger red one
-// when it kills. The heads-up display keeps it over the aim point; the flash runs in real time, so
-// it is as short under the scope's slow motion.
+// when it kills, which stays longer and is not cut short by the hits that follow it. The heads-up
+// display keeps it over the aim point; the flash runs in real time, so it is as short under the
+// scope's slow motion.
 #include "engine/core/Event.h"
 #include "engine/data/Reflection.h"
 #include "engine/tween/Tween.h"
@@ -14,6 +15,8 @@ class UIHitMarker : public Gv::Component {
 public:
     /// Seconds of real time a flash takes to fade.
     static constexpr float FlashSeconds = 0.25f;
+    /// Seconds of real time a kill's flash takes to fade.
+    static constexpr float KillFlashSeconds = 0.45f;
 
     static void Reflect(Gv::TypeBuilder<UIHitMarker>& t) {
         t.Field("hitColor", &UIHitMarker::hitColor)
@@ -30,13 +33,14 @@ protected:
     void OnDeactivate() override;
 
 private:
-    void Flash(Gv::Color color, float scale);
+    void Flash(Gv::Color color, float scale, float seconds);
 
     Gv::Color hitColor{1, 1, 1, 1};
     Gv::Color killColor{1, 0.25f, 0.2f, 1};
     float killScale = 1.4f;
     Gv::Handle<Gv::UI::Image> image;
     Gv::Tween fade, shrink;
+    bool showingKill = false;
 };
 
 }  // namespace Quillfern::Gravelin

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/fx/TrailRenderer.h"
 #include "engine/render/DrawQueue.h"
 #include "support/TestEngine.h"
@@ -73,6 +75,26 @@ TEST_F(Trail, ClearStartsAfreshAndTheRibbonGoesToTheDrawQueue) {
     EXPECT_FLOAT_EQ(queue.ribbonPoints[start].position.x, 50);
     EXPECT_FLOAT_EQ(queue.ribbonPoints[start].width, 0.2f * 0.5f);  // half a second old
     EXPECT_FLOAT_EQ(queue.ribbonPoints[start + 2].width, 0.2f);     // the newest
+}
+
+TEST_F(Trail, RoomForEveryTrailsRibbonIsMadeWhenTheTrailIsMade) {
+    std::vector<SceneObject*> flying{o};
+    for (int i = 0; i < 7; ++i)
+        flying.push_back(t.SpawnJson(R"({"name": "Bullet", "components": [{"type": "TrailRenderer",
+            "time": 100, "minVertexDistance": 0.5, "maxPoints": 6}]})"));
+    trail->time = 100;
+    auto& queue = t.engine().Service<DrawQueue>();
+    queue.Clear();
+    const size_t pointRoom = queue.ribbonPoints.capacity(), ribbonRoom = queue.ribbonStarts.capacity();
+    for (int frame = 0; frame < 10; ++frame) {  // every ring full
+        queue.Clear();
+        for (SceneObject* b : flying) b->Translate({1, 0, 0});
+        t.Step(0.25f);
+    }
+    ASSERT_EQ(queue.ribbonStarts.size(), flying.size());
+    EXPECT_EQ(queue.ribbonPoints.size(), flying.size() * 6);
+    EXPECT_EQ(queue.ribbonPoints.capacity(), pointRoom);
+    EXPECT_EQ(queue.ribbonStarts.capacity(), ribbonRoom);
 }
 
 }  // namespace

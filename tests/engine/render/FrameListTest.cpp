@@ -83,7 +83,9 @@ TEST_F(FrameListTest, GroupsSharedMeshesAndTexturesOpaqueFirstWithShadowCastersC
     const RenderStats& s = renderer->Stats();
     EXPECT_EQ(s.instances, 37);
     EXPECT_EQ(s.shadowCasters, 34);
-    EXPECT_EQ(s.drawCalls, 6 + 2 + 1) << "groups, the shadow map's calls (one per casting mesh), the sky";
+    EXPECT_EQ(s.drawCalls, (6 + 3) + (4 + 1) + 1)
+        << "groups (30 capsules take four calls of up to nine), the shadow map's calls (by casting "
+           "mesh), the sky";
 }
 
 // Opaque instances of a group are listed nearest first, so nearer ones hide the rest before they

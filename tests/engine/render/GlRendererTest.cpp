@@ -103,7 +103,8 @@ TEST_F(GlTest, SharedMeshesDrawInstancedWithTheirOwnColours) {
     SceneObject* camObj = t->Create("Camera");
     camObj->SetLocalPosition({0, 0, -10});
     camObj->AddComponent<Camera>()->backgroundColor = Color::Black();
-    // 150 small capsules behind, two boxes in front: two draw calls, colours per instance.
+    // 150 small capsules behind, two boxes in front: two groups, colours per instance; the capsules'
+    // group takes eight calls, as a call takes at most MaxIndicesPerDraw indices.
     for (int i = 0; i < 150; ++i) {
         SceneObject* o = t->Create("Enemy");
         o->SetLocalPosition({static_cast<float>(i % 15) - 7, static_cast<float>(i / 15) - 5, 20});
@@ -120,7 +121,8 @@ TEST_F(GlTest, SharedMeshesDrawInstancedWithTheirOwnColours) {
         r->material.color = colours[i];
     }
     Image img = Frame();
-    EXPECT_EQ(renderer->Stats().drawCalls, 2);
+    EXPECT_EQ(renderer->LastFrame().groups.size(), 2u);
+    EXPECT_EQ(renderer->Stats().drawCalls, 8 + 1);
     EXPECT_EQ(renderer->Stats().instances, 152);
     auto* cam = Camera::Main(t->engine());
     for (int i = 0; i < 2; ++i) {
@@ -135,7 +137,7 @@ TEST_F(GlTest, AGroupLargerThanOneDrawSplitsAndEachInstanceKeepsItsPlaceAndColou
     SceneObject* camObj = t->Create("Camera");
     camObj->SetLocalPosition({0, 0, -10});
     camObj->AddComponent<Camera>()->backgroundColor = Color::Black();
-    std::shared_ptr<Mesh> dense = Mesh::Sphere(160, 100);
+    std::shared_ptr<Mesh> dense = Mesh::Sphere(16, 10);
     const uint32_t perDraw = InstancesPerDraw(*dense);
     ASSERT_GE(perDraw, 2u);
     const int count = static_cast<int>(perDraw) * 2 + 1;  // two full draws and one of a single instance
@@ -257,9 +259,10 @@ TEST_F(GlTest, DrawsTheCallsTheFrameListCounts) {
     EXPECT_EQ(got.shadowCasters, 31);
     EXPECT_EQ(got.billboards, want.billboards);
     EXPECT_EQ(got.uiQuads, want.uiQuads);
-    // Capsules and ground in the shadow map; in the view the near capsules, the far ones (their coarse
-    // copy on this small screen) and the ground; glass, sky, line, billboard, two UI batches.
-    EXPECT_EQ(got.drawCalls, 2 + 3 + 1 + 1 + 1 + 1 + 2);
+    // Capsules (four calls of up to nine) and ground in the shadow map; in the view the near capsules
+    // (two calls), the far ones (their coarse copy on this small screen) and the ground; glass, sky,
+    // line, billboard, two UI batches.
+    EXPECT_EQ(got.drawCalls, (4 + 1) + (2 + 1 + 1) + 1 + 1 + 1 + 1 + 2);
 }
 
 TEST_F(GlTest, ABoxShadowsTheGroundAlongTheLight) {

@@ -23,7 +23,7 @@ struct Hud : GameplayScene {
     WeaponManager* weapons = nullptr;
     Gv::ReadContext ctx{"test", nullptr};
 
-    Hud() {
+    explicit Hud(int levelIndex = 0) : GameplayScene(levelIndex) {
         level()->StartGame();
         Seconds(0.5f);
         hud = ui()->GameplayCanvas()->Object().GetComponentInChildren<UIGameplayView>();
@@ -184,8 +184,8 @@ TEST(UIGameplayView, ScopeShowsItsMaskTintAndSoundOnlyWhileUp) {
     EXPECT_FALSE(scope->Tint()->Object().ActiveInHierarchy());
 }
 
-TEST(UIGameplayView, HitMarkerFlashesOverTheAimMarkerOnHitsAndRedderOnKills) {
-    Hud h;
+TEST(UIGameplayView, HitMarkerFlashesOnHitsAndLongerAndRedderOnKills) {
+    Hud h(2);  // the guarded level: a kill does not end it
     Gv::UI::RectTransform* tick = h.hud->HitMarker();
     ASSERT_NE(tick, nullptr);
     auto* image = tick->Object().GetComponent<Gv::UI::Image>();
@@ -211,6 +211,19 @@ TEST(UIGameplayView, HitMarkerFlashesOverTheAimMarkerOnHitsAndRedderOnKills) {
     EXPECT_LT(image->color.g, hit.g) << "a kill flashes red";
     h.Frame();
     EXPECT_GT(tick->Object().LocalScale().x, 1) << "and larger";
+
+    Enemy* next = h.run.t().Spawn("Prefabs/Enemies/Runner", {2, 0, 30})->GetComponent<Enemy>();
+    next->Initialize();
+    shot.DamageAmount = 30;
+    h.Seconds(0.1f);
+    next->ApplyDirectDamage(shot);
+    EXPECT_LT(image->color.g, hit.g) << "a hit right after a kill leaves the kill's flash";
+    h.Seconds(0.2f);
+    EXPECT_GT(image->color.a, 0) << "a kill's flash stays longer than a hit's";
+    h.Seconds(0.3f);
+    EXPECT_EQ(image->color.a, 0);
+    next->ApplyDirectDamage(shot);
+    EXPECT_EQ(image->color, hit) << "hits flash again once the kill's flash is gone";
 }
 
 }  // namespace
