@@ -44,7 +44,8 @@ void BM_PoseRunners(benchmark::State& state) {
         SceneObject* o = Instantiate(engine, *runner->Root(), {static_cast<float>(i % 10), 0, i * 0.5f}, {});
         Runner r{o, o->GetComponent<Animator>(), 0, {}};
         r.speed = r.animator->ParameterId("Speed");
-        for (MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true)) r.drawn.push_back(&m->Object());
+        for (MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true))
+            r.drawn.push_back(&m->Object());
         runners.push_back(std::move(r));
     }
     int frame = 0;
@@ -84,8 +85,8 @@ void BM_PoseRunners(benchmark::State& state) {
         state.SetIterationTime(poseSeconds + readSeconds - counted);
         ++frames;
     }
-    state.counters["us_per_runner"] =
-        benchmark::Counter(static_cast<double>(frames) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_runner"] = benchmark::Counter(
+        static_cast<double>(frames) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["pose_us"] = poseSeconds / static_cast<double>(frames) * 1e6;
     state.counters["read_us"] = readSeconds / static_cast<double>(frames) * 1e6;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
