@@ -92,6 +92,13 @@ public:
     void SetPositionAndRotation(Vector3 p, Quaternion q);
     /// The product of the scales down the chain (rotation ignored).
     Vector3 LossyScale() const;
+    /// Asks the processor for the lines that hold the transform, ahead of touching it: a loop over many
+    /// objects spread over the heap calls this for all of them first.
+    void PrefetchTransform() const {
+        __builtin_prefetch(&localPosition, 1);
+        __builtin_prefetch(&localScale, 1);
+        __builtin_prefetch(&worldDirty, 1);
+    }
     Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }

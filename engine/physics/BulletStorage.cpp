@@ -62,7 +62,86 @@ void GrowPairCache(btHashedOverlappingPairCache& cache, int room, btDispatcher& 
                                     &standIns[static_cast<size_t>(it->second)], &dispatcher);
     cache.setOverlapFilterCallback(filter);
 }
+
+// A joint's island is that of its first body, or of its second when the first is in none (static).
+int IslandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+struct ByIsland {
+    bool operator()(const btTypedConstraint* l, const btTypedConstraint* r) const {
+        return IslandOf(l) < IslandOf(r);
+    }
+};
 }  // namespace
+
+void IslandBatches::Begin(btConstraintSolver& s, btDispatcher& d, const btContactSolverInfo& i,
+                          btIDebugDraw* draw, btTypedConstraint** sortedJoints, int count) {
+    solver = &s;
+    dispatcher = &d;
+    info = &i;
+    debugDraw = draw;
+    sorted = sortedJoints;
+    sortedCount = count;
+    bodies.resize(0);
+    manifolds.resize(0);
+    joints.resize(0);
+}
+
+void IslandBatches::processIsland(btCollisionObject** islandBodies, int bodyCount,
+                                  btPersistentManifold** islandManifolds, int manifoldCount, int islandId) {
+    if (islandId < 0) {  // islands not split: everything at once
+        solver->solveGroup(islandBodies, bodyCount, islandManifolds, manifoldCount, sorted, sortedCount,
+                           *info, debugDraw, dispatcher);
+        return;
+    }
+    // The island's joints: the run of the sorted list that carries its id (parked limbs' joints,
+    // in no island, come first and are many: found by halving rather than walked).
+    btTypedConstraint** end = sorted + sortedCount;
+    btTypedConstraint** first = std::lower_bound(
+        sorted, end, islandId, [](const btTypedConstraint* c, int id) { return IslandOf(c) < id; });
+    btTypedConstraint** last = first;
+    while (last != end && IslandOf(*last) == islandId) ++last;
+    const int count = static_cast<int>(last - first);
+    btTypedConstraint** islandJoints = count > 0 ? first : nullptr;
+    if (info->m_minimumSolverBatchSize <= 1) {
+        solver->solveGroup(islandBodies, bodyCount, islandManifolds, manifoldCount, islandJoints, count,
+                           *info, debugDraw, dispatcher);
+        return;
+    }
+    for (int i = 0; i < bodyCount; ++i) bodies.push_back(islandBodies[i]);
+    for (int i = 0; i < manifoldCount; ++i) manifolds.push_back(islandManifolds[i]);
+    for (int i = 0; i < count; ++i) joints.push_back(islandJoints[i]);
+    if (joints.size() + manifolds.size() > info->m_minimumSolverBatchSize) Flush();
+}
+
+void IslandBatches::Flush() {
+    solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(),
+                       manifolds.size() ? &manifolds[0] : nullptr, manifolds.size(),
+                       joints.size() ? &joints[0] : nullptr, joints.size(), *info, debugDraw, dispatcher);
+    bodies.resize(0);
+    manifolds.resize(0);
+    joints.resize(0);
+}
+
+void IslandBatches::Reserve(const BulletBounds& b, int manifoldRoom) {
+    bodies.reserve(b.objects);
+    manifolds.reserve(manifoldRoom);
+    joints.reserve(b.joints);
+}
+
+void ReservingWorld::solveConstraints(btContactSolverInfo& info) {
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    btTypedConstraint** sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+    batches.Begin(*m_constraintSolver, *getDispatcher(), info, getDebugDrawer(), sorted,
+                  m_sortedConstraints.size());
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batches);
+    batches.Flush();
+    m_constraintSolver->allSolved(info, getDebugDrawer());
+}
 
 int BulletRoom::Pairs(const BulletBounds& b) {
     return PowerOfTwoAtLeast(std::max(64, b.objects * PairsPerObject));
@@ -82,12 +161,6 @@ void ReservingSolver::Reserve(const BulletBounds& b) {
     m_orderNonContactConstraintPool.reserve(rows);
     m_tmpConstraintSizesPool.reserve(b.joints);
     m_kinematicBodyUniqueIdToSolverBodyTable.reserve(b.objects);
-}
-
-ReservingWorld::ReservingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                               btConstraintSolver* solver, btCollisionConfiguration* configuration)
-    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
-    getSolverInfo().m_minimumSolverBatchSize = 1;
 }
 
 void ReservingWorld::Reserve(const BulletBounds& b, ReservingDispatcher& dispatcher, ReservingSolver& solver,
@@ -114,6 +187,7 @@ void ReservingWorld::Reserve(const BulletBounds& b, ReservingDispatcher& dispatc
     // A ray test's stack holds at most one node per leaf; it doubles from 128 entries as it needs.
     broadphase.m_rayTestStacks[0].reserve(std::max(128, 2 * PowerOfTwoAtLeast(reserved.objects + 2)));
     solver.Reserve(reserved);
+    batches.Reserve(reserved, pairs);
 }
 
 }  // namespace Gv

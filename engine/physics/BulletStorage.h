@@ -39,21 +39,49 @@ public:
     void Reserve(const BulletBounds& b);
 };
 
+/// Hands the solver one step's islands, gathered into batches the way Bullet's own step gathers them
+/// (small islands together, a batch solved once its joints and manifolds pass the solver info's
+/// minimum batch size), but in lists the physics world sizes: Bullet keeps its own lists in a helper
+/// out of reach, where they would grow mid-step at a new peak.
+class IslandBatches : public btSimulationIslandManager::IslandCallback {
+public:
+    /// Starts a step: `sorted` holds its joints ordered by island.
+    void Begin(btConstraintSolver& solver, btDispatcher& dispatcher, const btContactSolverInfo& info,
+               btIDebugDraw* debugDraw, btTypedConstraint** sorted, int sortedCount);
+    void processIsland(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds,
+                       int manifoldCount, int islandId) override;
+    /// Solves what is still gathered.
+    void Flush();
+    void Reserve(const BulletBounds& b, int manifolds);
+
+private:
+    btConstraintSolver* solver = nullptr;
+    btDispatcher* dispatcher = nullptr;
+    const btContactSolverInfo* info = nullptr;
+    btIDebugDraw* debugDraw = nullptr;
+    btTypedConstraint** sorted = nullptr;
+    int sortedCount = 0;
+    btAlignedObjectArray<btCollisionObject*> bodies;
+    btAlignedObjectArray<btPersistentManifold*> manifolds;
+    btAlignedObjectArray<btTypedConstraint*> joints;
+};
+
 class ReservingWorld : public btDiscreteDynamicsWorld {
 public:
-    /// Hands each island to the solver on its own instead of gathering small ones into batches: the
-    /// batch lists sit in a helper Bullet keeps out of reach, and would grow mid-step at a new peak.
-    /// An island's rows are solved in the same order either way (the battle benchmark's counts and
-    /// the seeded autoplay lines come out the same).
-    ReservingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                   btCollisionConfiguration* configuration);
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     /// Room in the world's own per-step arrays, the island finder's, the broadphase's pair cache and
     /// ray-test stack, the dispatcher's and the solver's, for what `b` counts. Only grows.
     void Reserve(const BulletBounds& b, ReservingDispatcher& dispatcher, ReservingSolver& solver,
                  btDbvtBroadphase& broadphase);
 
+protected:
+    /// Bullet's own constraint solving, step for step (joints sorted by island, islands batched), with
+    /// the batches above: the same rows in the same order (the seeded autoplay lines are unchanged).
+    void solveConstraints(btContactSolverInfo& info) override;
+
 private:
     BulletBounds reserved;
+    IslandBatches batches;
 };
 
 }  // namespace Gv

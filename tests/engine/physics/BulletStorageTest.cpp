@@ -4,10 +4,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/BulletStorage.h"
 
 namespace Gv::Tests {
 namespace {
@@ -100,6 +102,63 @@ TEST_F(PhysicsTest, RoomMadeForANewCrowdKeepsThePairsAlreadyFoundInTheirOrder) {
     Rigidbody* dropped = Ball("Dropped", {100, 3, 100}, 0.5f);
     t.Step(1.0f / 60, 120);
     EXPECT_NEAR(dropped->Object().Position().y, 1.5f, 0.05f);
+}
+
+// The same pile of jointed chains stepped by Bullet's own world and by the reserving one.
+template <typename World, typename Dispatcher, typename Solver>
+std::vector<btTransform> PileAfterTwoSeconds() {
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    Solver solver;
+    World world(&dispatcher, &broadphase, &solver, &config);
+    btBoxShape groundShape({20, 0.5f, 20}), link({0.15f, 0.3f, 0.15f});
+    btRigidBody ground(0, nullptr, &groundShape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+    world.addRigidBody(&ground);
+    std::vector<std::unique_ptr<btRigidBody>> links;
+    std::vector<std::unique_ptr<btConeTwistConstraint>> joints;
+    btVector3 inertia;
+    link.calculateLocalInertia(1, inertia);
+    for (int chain = 0; chain < 12; ++chain)
+        for (int i = 0; i < 4; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &link, inertia);
+            info.m_startWorldTransform =
+                btTransform(btQuaternion(0.3f * chain, 0.2f * i, 0),
+                            {0.25f * (chain % 4), 1 + 0.7f * i + 0.4f * chain, 0.3f * (chain / 4)});
+            links.push_back(std::make_unique<btRigidBody>(info));
+            world.addRigidBody(links.back().get());
+            if (i > 0) {
+                btRigidBody& a = *links[links.size() - 2];
+                btRigidBody& b = *links.back();
+                btTransform pivot(
+                    btQuaternion::getIdentity(),
+                    (a.getWorldTransform().getOrigin() + b.getWorldTransform().getOrigin()) * 0.5f);
+                joints.push_back(std::make_unique<btConeTwistConstraint>(
+                    a, b, a.getWorldTransform().inverse() * pivot, b.getWorldTransform().inverse() * pivot));
+                world.addConstraint(joints.back().get(), true);
+            }
+        }
+    for (int step = 0; step < 100; ++step) world.stepSimulation(0.02f, 0, 0.02f);
+    std::vector<btTransform> poses;
+    for (auto& l : links) poses.push_back(l->getWorldTransform());
+    for (auto& j : joints) world.removeConstraint(j.get());
+    for (auto& l : links) world.removeRigidBody(l.get());
+    world.removeRigidBody(&ground);
+    return poses;
+}
+
+TEST(ReservingWorld, StepsAPileOfJointedBodiesExactlyAsBulletsOwnWorldDoes) {
+    auto own = PileAfterTwoSeconds<btDiscreteDynamicsWorld, btCollisionDispatcher,
+                                   btSequentialImpulseConstraintSolver>();
+    auto reserving = PileAfterTwoSeconds<ReservingWorld, ReservingDispatcher, ReservingSolver>();
+    ASSERT_EQ(own.size(), reserving.size());
+    int moved = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        EXPECT_TRUE(own[i] == reserving[i]) << "link " << i;
+        moved += own[i].getOrigin().getY() < 1.0f;
+    }
+    EXPECT_GT(moved, 20) << "the chains fell and piled up";
 }
 
 }  // namespace
