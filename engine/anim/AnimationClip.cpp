@@ -18,10 +18,15 @@ std::string CheckKeys(const std::vector<Key>& keys, const std::string& where) {
     return "";
 }
 
-// Index of the last key at or before t (keys non-empty, t past the first key).
+// Index of the last key at or before t (keys non-empty, t past the first key). `hint` is where the
+// last search ended: a playing clip's time moves on by less than a key most frames, so the key there
+// or the next one is tried before searching.
 template <typename Key>
-size_t KeyBefore(const std::vector<Key>& keys, float t) {
-    size_t lo = 0, hi = keys.size() - 1;
+size_t KeyBefore(const std::vector<Key>& keys, float t, size_t hint) {
+    const size_t last = keys.size() - 1;
+    for (size_t i = hint; i < last && i <= hint + 1; ++i)
+        if (keys[i].time <= t && keys[i + 1].time > t) return i;
+    size_t lo = 0, hi = last;
     while (lo < hi) {
         size_t mid = (lo + hi + 1) / 2;
         if (keys[mid].time <= t)
@@ -37,6 +42,7 @@ Loaded<std::shared_ptr<AnimationClip>> AnimationClip::LoadAsset(Resources& r, co
     auto clip = r.LoadRecord<AnimationClip>(path);
     if (!clip) return clip;
     if (std::string bad = (*clip)->Validate(); !bad.empty()) return LoadFailure{path + ".json", "", "", bad};
+    (*clip)->Prepare();
     return clip;
 }
 
@@ -50,6 +56,28 @@ std::string AnimationClip::Validate() const {
     return "";
 }
 
+// The parts of Quaternion::Slerp that depend on the two keys alone, worked out the same way, so that a
+// prepared span turns exactly as Slerp would.
+void AnimationClip::Prepare() {
+    for (ClipCurve& c : curves) {
+        c.rotationSpans.clear();
+        for (size_t i = 0; i + 1 < c.rotations.size(); ++i) {
+            Quaternion a = c.rotations[i].value, b = c.rotations[i + 1].value;
+            float d = Quaternion::Dot(a, b);
+            if (d < 0) {
+                b = {-b.x, -b.y, -b.z, -b.w};
+                d = -d;
+            }
+            RotationSpan span{b, 0, 0, d > 0.9995f};
+            if (!span.lerp) {
+                span.angle = std::acos(d);
+                span.sinAngle = std::sin(span.angle);
+            }
+            c.rotationSpans.push_back(span);
+        }
+    }
+}
+
 float AnimationClip::ClipTime(float time) const {
     if (time <= 0) return 0;
     if (!loop) return std::min(time, length);
@@ -57,28 +85,42 @@ float AnimationClip::ClipTime(float time) const {
 }
 
 namespace {
-// The value at time t between the keys around it; the end values hold outside the keys.
+// The value at time t between the keys around it; the end values hold outside the keys. `blend` gets
+// the index of the key before t.
 template <typename Key, typename Blend>
-auto SampleKeys(const std::vector<Key>& keys, float t, Blend blend)
+auto SampleKeys(const std::vector<Key>& keys, float t, size_t& hint, Blend blend)
     -> std::decay_t<decltype(keys.front().value)> {
     if (keys.empty()) return {};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    size_t i = KeyBefore(keys, t);
+    size_t i = hint = KeyBefore(keys, t, hint);
     const auto& a = keys[i];
     const auto& b = keys[i + 1];
     float span = b.time - a.time;
-    return span > 0 ? blend(a.value, b.value, (t - a.time) / span) : b.value;
+    return span > 0 ? blend(i, (t - a.time) / span) : b.value;
 }
 }  // namespace
 
-Vector3 AnimationClip::SamplePosition(const std::vector<PositionKey>& keys, float t) {
-    return SampleKeys(keys, t, [](Vector3 a, Vector3 b, float u) { return Vector3::Lerp(a, b, u); });
+Vector3 AnimationClip::SamplePosition(const ClipCurve& curve, float t, size_t& hint) {
+    const auto& keys = curve.positions;
+    return SampleKeys(keys, t, hint,
+                      [&](size_t i, float u) { return Vector3::Lerp(keys[i].value, keys[i + 1].value, u); });
 }
 
-Quaternion AnimationClip::SampleRotation(const std::vector<RotationKey>& keys, float t) {
-    return SampleKeys(keys, t,
-                      [](Quaternion a, Quaternion b, float u) { return Quaternion::Slerp(a, b, u); });
+Quaternion AnimationClip::SampleRotation(const ClipCurve& curve, float t, size_t& hint) {
+    const auto& keys = curve.rotations;
+    const bool prepared = curve.rotationSpans.size() + 1 == keys.size();
+    return SampleKeys(keys, t, hint, [&](size_t i, float u) {
+        const Quaternion a = keys[i].value;
+        if (!prepared) return Quaternion::Slerp(a, keys[i + 1].value, u);
+        const RotationSpan& s = curve.rotationSpans[i];
+        u = Mathf::Clamp01(u);
+        if (s.lerp) return Quaternion::Lerp(a, s.to, u);
+        float wa = std::sin((1 - u) * s.angle) / s.sinAngle, wb = std::sin(u * s.angle) / s.sinAngle;
+        return Quaternion{a.x * wa + s.to.x * wb, a.y * wa + s.to.y * wb, a.z * wa + s.to.z * wb,
+                          a.w * wa + s.to.w * wb}
+            .Normalized();
+    });
 }
 
 }  // namespace Gv

@@ -32,12 +32,22 @@ struct RotationKey {
     }
 };
 
+/// What turning from one rotation key to the next needs apart from the time between them.
+struct RotationSpan {
+    Quaternion to;  // the next key's value, on the same side of the sphere as this key's
+    float angle = 0, sinAngle = 0;
+    bool lerp = false;  // the keys are so close that they are blended straight
+};
+
 /// The keys of one object; either list may be empty.
 struct ClipCurve {
     GRAVELIN_RECORD(ClipCurve)
     std::string path;
     std::vector<PositionKey> positions;
     std::vector<RotationKey> rotations;
+    /// One per pair of neighbouring rotation keys, made when the clip loads (Prepare); without them
+    /// sampling works the same out from the keys each time.
+    std::vector<RotationSpan> rotationSpans;
     static void Reflect(TypeBuilder<ClipCurve>& t) {
         t.Field("path", &ClipCurve::path)
             .Field("positions", &ClipCurve::positions)
@@ -61,12 +71,15 @@ struct AnimationClip {
     static Loaded<std::shared_ptr<AnimationClip>> LoadAsset(class Resources& r, const std::string& path);
     /// Checks a clip built in code; returns "" or what is wrong.
     std::string Validate() const;
+    /// Works out what sampling needs that does not change with time (the rotation spans).
+    void Prepare();
 
     /// The clip time for `time` seconds of playing: wrapped when looping, held at the end when not.
     float ClipTime(float time) const;
     /// Sampled values of one curve at clip time `t` (between keys: lerp / slerp; outside: the end keys).
-    static Vector3 SamplePosition(const std::vector<PositionKey>& keys, float t);
-    static Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t);
+    /// `hint` is the key the last sample of the same curve started from (0 at first); it is updated.
+    static Vector3 SamplePosition(const ClipCurve& curve, float t, size_t& hint);
+    static Quaternion SampleRotation(const ClipCurve& curve, float t, size_t& hint);
 };
 
 }  // namespace Gv

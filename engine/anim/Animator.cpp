@@ -211,16 +211,27 @@ void Animator::Pose(int state, float time, float weight) {
     const AnimationClip* clip = bound->states[static_cast<size_t>(state)].clip.Get();
     if (!clip) return;
     float t = clip->ClipTime(time);
-    for (const Target& target : bindings[static_cast<size_t>(state)].targets) {
-        SceneObject* o = target.object.Get();
+    std::vector<Target>& targets = bindings[static_cast<size_t>(state)].targets;
+    // A crowd's bones lie all over the heap: asking for all of them first lets their cache misses
+    // overlap instead of coming one after another.
+    resolved.resize(targets.size());  // grows to the largest state once: no allocation after that
+    for (size_t i = 0; i < targets.size(); ++i)
+        if ((resolved[i] = targets[i].object.Get())) resolved[i]->PrefetchTransform();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        SceneObject* o = resolved[i];
         if (!o) continue;
+        Target& target = targets[i];
+        // A value the object already holds is not written again: nothing that follows its pose (world
+        // matrices, the physics sync) has to look at it anew.
         if (!target.curve->positions.empty()) {
-            Vector3 p = AnimationClip::SamplePosition(target.curve->positions, t);
-            o->SetLocalPosition(weight >= 1 ? p : Vector3::Lerp(o->LocalPosition(), p, weight));
+            Vector3 p = AnimationClip::SamplePosition(*target.curve, t, target.positionKey);
+            if (weight < 1) p = Vector3::Lerp(o->LocalPosition(), p, weight);
+            if (!(p == o->LocalPosition())) o->SetLocalPosition(p);
         }
         if (!target.curve->rotations.empty()) {
-            Quaternion q = AnimationClip::SampleRotation(target.curve->rotations, t);
-            o->SetLocalRotation(weight >= 1 ? q : Quaternion::Slerp(o->LocalRotation(), q, weight));
+            Quaternion q = AnimationClip::SampleRotation(*target.curve, t, target.rotationKey);
+            if (weight < 1) q = Quaternion::Slerp(o->LocalRotation(), q, weight);
+            if (!(q == o->LocalRotation())) o->SetLocalRotation(q);
         }
     }
 }

@@ -61,6 +61,7 @@ private:
     struct Target {
         Handle<SceneObject> object;
         const ClipCurve* curve;
+        size_t positionKey = 0, rotationKey = 0;  // where the last samples found their keys
     };
     struct StateBinding {
         std::vector<Target> targets;
@@ -75,6 +76,7 @@ private:
 
     const AnimatorController* bound = nullptr;
     std::vector<StateBinding> bindings;
+    std::vector<SceneObject*> resolved;  // Pose's scratch: the live objects of the targets it poses
     std::vector<float> values;
     int current = -1;
     float stateTime = 0;

@@ -124,6 +124,47 @@ TEST_F(AnimatorTest, SwitchedOffItFreezesTheObjectsAndSwitchedOnItRestartsTheDef
     EXPECT_EQ(animator->CurrentStateName(), "Run");
 }
 
+// One hint carried from sample to sample, as an animator keeps it, through the moves a playing clip
+// makes: on within a key, over keys, back to the start when it loops, back and far ahead.
+TEST(AnimationData, SamplesWithAHintMatchTheKeysAroundTheTime) {
+    ClipCurve curve;
+    curve.positions = {{0, {0, 0, 0}}, {1, {10, 0, 0}}, {1, {20, 0, 0}}, {2, {40, 0, 0}}, {4, {0, 0, 0}}};
+    struct Case {
+        float time, x;
+    };
+    const Case cases[] = {{-1, 0},    {0, 0}, {0.5f, 5}, {0.9f, 9},     {1, 20},    {1.5f, 30},  {3, 20},
+                          {3.5f, 10}, {4, 0}, {9, 0},    {0.25f, 2.5f}, {3.75f, 5}, {1.25f, 25}, {0.1f, 1}};
+    size_t hint = 0;
+    for (const Case& c : cases)
+        EXPECT_NEAR(AnimationClip::SamplePosition(curve, c.time, hint).x, c.x, 1e-4f) << "at " << c.time;
+}
+
+// A loaded clip works out part of each turn between keys once; the turn is still Slerp's, to the bit:
+// a quarter turn, keys on opposite sides of the sphere, keys too close to slerp, a half turn.
+TEST(AnimationData, APreparedClipTurnsExactlyAsSlerp) {
+    const Quaternion pairs[][2] = {
+        {Quaternion::Euler(0, 0, 0), Quaternion::Euler(90, 0, 0)},
+        {Quaternion::Euler(10, 20, 30), Quaternion{0.1f, -0.5f, 0.2f, -0.8f}.Normalized()},
+        {Quaternion::Euler(30, 0, 0), Quaternion::Euler(30.5f, 0, 0)},
+        {Quaternion::Euler(0, 0, 0), Quaternion::Euler(0, 179, 0)},
+    };
+    int n = 0;
+    for (const auto& pair : pairs) {
+        ++n;
+        AnimationClip clip;
+        clip.curves.resize(1);
+        clip.curves[0].rotations = {{0, pair[0]}, {1, pair[1]}};
+        clip.Prepare();
+        size_t hint = 0;
+        for (float u : {0.1f, 0.25f, 0.5f, 0.8f, 0.99f}) {
+            Quaternion got = AnimationClip::SampleRotation(clip.curves[0], u, hint);
+            Quaternion want = Quaternion::Slerp(pair[0], pair[1], u);
+            EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z && got.w == want.w)
+                << "pair " << n << " at " << u;
+        }
+    }
+}
+
 TEST(AnimationData, BadFilesAreRefusedWithTheFileAndTheEntryNamed) {
     struct Case {
         const char* json;
