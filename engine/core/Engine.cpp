@@ -27,7 +27,7 @@ Engine::~Engine() {
     while (!services.empty()) services.pop_back();
 }
 
-void Engine::TellMovedFollowers() {
+void Engine::TellListedFollowers() {
     movedObjects.swap(tellingObjects);
     for (ObjectId id : tellingObjects)
         if (auto* o = static_cast<SceneObject*>(handles.Resolve(id))) {

@@ -109,7 +109,9 @@ public:
     /// Tells the followers (PoseFollower) of each object listed as moved since the last call, once per
     /// object, in the order the objects were first listed (destroyed ones skipped), and starts a new
     /// list.
-    void TellMovedFollowers();
+    void TellMovedFollowers() {
+        if (!movedObjects.empty()) TellListedFollowers();
+    }
     /// Makes room for `objects` listed at once, so that listing and telling allocate nothing.
     void ReserveMovedObjects(size_t objects);
 
@@ -179,6 +181,7 @@ private:
     friend class SceneObject;
     friend class Component;
 
+    void TellListedFollowers();
     void RegisterActive(Component* c);
     void UnregisterActive(Component* c);
     void RunSystems(Phase p);

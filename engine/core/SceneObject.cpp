@@ -205,8 +205,8 @@ bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
 }
 
 // Stops at objects already dirty. Such an object, if followed, is listed still: it was listed when
-// it became dirty and has not been told since, since being told (like gaining a follower) works out
-// its pose. Any change above a clean object reaches it, as clean objects have clean ancestors.
+// it became dirty and has not been told since, as being told (like gaining a follower) works out
+// the pose of a child. Any change above a clean object reaches it: clean objects have clean ancestors.
 void SceneObject::MarkWorldDirty() {
     if (worldDirty) return;
     worldDirty = true;

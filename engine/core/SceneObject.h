@@ -117,7 +117,7 @@ public:
     /// of its world pose (its own, an ancestor's, a new parent) or of its layer lists it once in the
     /// engine's moved list, until Engine::TellMovedFollowers tells them.
     void AddFollower(PoseFollower& f) {
-        UpdateWorld();  // as when telling: see MarkWorldDirty
+        WorkOutForFollowers();
         f.nextFollower = followers;
         followers = &f;
     }
@@ -228,9 +228,13 @@ private:
         if (followers && !listedMoved) ListMoved();
     }
     void ListMoved();
-    // Works out the world pose first: from then on every change above the object lists it again.
+    // From when a child's pose is worked out, every change above it lists it again (MarkWorldDirty); a
+    // root has nothing above it, and its own changes always list it.
+    void WorkOutForFollowers() {
+        if (parent) UpdateWorld();
+    }
     void TellFollowers() {
-        UpdateWorld();
+        WorkOutForFollowers();
         for (PoseFollower* f = followers; f; f = f->nextFollower) f->OnObjectMoved();
     }
     std::vector<std::unique_ptr<Component>> components;
