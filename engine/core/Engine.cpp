@@ -27,6 +27,21 @@ Engine::~Engine() {
     while (!services.empty()) services.pop_back();
 }
 
+void Engine::TellMovedFollowers() {
+    movedObjects.swap(tellingObjects);
+    for (ObjectId id : tellingObjects)
+        if (auto* o = static_cast<SceneObject*>(handles.Resolve(id))) {
+            o->listedMoved = false;
+            o->TellFollowers();
+        }
+    tellingObjects.clear();
+}
+
+void Engine::ReserveMovedObjects(size_t objects) {
+    movedObjects.reserve(objects);
+    tellingObjects.reserve(objects);
+}
+
 void Engine::InsertSystem(Phase p, int rank, System* system) {
     auto& list = systems[static_cast<int>(p)];
     auto at = std::upper_bound(list.begin(), list.end(), rank,

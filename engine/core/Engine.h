@@ -106,9 +106,12 @@ public:
     Random& GetRandom() { return random; }
     Clock& GetClock() { return clock; }
     Screen& GetScreen() { return screen; }
-    /// Grows whenever one of this engine's objects changes its transform or parent: lets caches of
-    /// world poses (physics) skip their refresh when nothing moved.
-    uint64_t TransformVersion() const { return transformVersion; }
+    /// Tells the followers (PoseFollower) of each object listed as moved since the last call, once per
+    /// object, in the order the objects were first listed (destroyed ones skipped), and starts a new
+    /// list.
+    void TellMovedFollowers();
+    /// Makes room for `objects` listed at once, so that listing and telling allocate nothing.
+    void ReserveMovedObjects(size_t objects);
 
     /// The scene being played.
     Scene& ActiveScene() { return *activeScene; }
@@ -191,7 +194,9 @@ private:
     };
 
     HandleTable handles;  // declared first: everything holding a slot goes before it
-    uint64_t transformVersion = 0;
+    // Listed objects by id, as an object may go before it is told; the second list is the one being
+    // told, so that a follower may move objects meanwhile (listed for the next call).
+    std::vector<ObjectId> movedObjects, tellingObjects;
     Log log;
     Time time;
     Random random;

@@ -7,10 +7,7 @@
 
 namespace Gv {
 
-SceneObject::SceneObject(Scene& s, std::string n)
-    : Identifiable(s.Handles()),
-      name(std::move(n)),
-      transformVersion(s.GetEngine() ? &s.GetEngine()->transformVersion : nullptr) {}
+SceneObject::SceneObject(Scene& s, std::string n) : Identifiable(s.Handles()), name(std::move(n)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -150,7 +147,7 @@ void SceneObject::DetachFromParent() {
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent == parent) return;
     if (newParent && (newParent == this || newParent->IsChildOf(this))) return;  // no cycles
-    CountTransformChange();
+    ListIfFollowed();
     Vector3 wp = Position();
     Quaternion wr = Rotation();
     Vector3 ws = LossyScale();
@@ -171,7 +168,6 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
-        CountTransformChange();
         MarkWorldDirty();
     }
     RefreshActivity();
@@ -208,11 +204,30 @@ bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
     return false;
 }
 
+// Stops at objects already dirty. Such an object, if followed, is listed still: it was listed when
+// it became dirty and has not been told since, since being told (like gaining a follower) works out
+// its pose. Any change above a clean object reaches it, as clean objects have clean ancestors.
 void SceneObject::MarkWorldDirty() {
     if (worldDirty) return;
     worldDirty = true;
-    if (transformVersion) poseVersion = *transformVersion;
+    ListIfFollowed();
     for (SceneObject* c : children) c->MarkWorldDirty();
+}
+
+void SceneObject::RemoveFollower(PoseFollower& f) {
+    for (PoseFollower** link = &followers; *link; link = &(*link)->nextFollower)
+        if (*link == &f) {
+            *link = f.nextFollower;
+            f.nextFollower = nullptr;
+            return;
+        }
+}
+
+void SceneObject::ListMoved() {
+    Engine* engine = GetEngine();
+    if (!engine) return;
+    listedMoved = true;
+    engine->movedObjects.push_back(Id());
 }
 
 void SceneObject::UpdateWorld() const {
@@ -239,8 +254,7 @@ Vector3 SceneObject::Position() const {
 
 void SceneObject::SetPosition(Vector3 p) {
     localPosition = parent ? parent->WorldToLocalMatrix().MultiplyPoint(p) : p;
-    CountTransformChange();
-    MarkWorldDirty();
+    MarkMoved();
 }
 
 Quaternion SceneObject::Rotation() const {
@@ -251,8 +265,7 @@ Quaternion SceneObject::Rotation() const {
 
 void SceneObject::SetRotation(Quaternion q) {
     localRotation = parent ? Quaternion::Inverse(parent->Rotation()) * q : q;
-    CountTransformChange();
-    MarkWorldDirty();
+    MarkMoved();
 }
 
 void SceneObject::SetPositionAndRotation(Vector3 p, Quaternion q) {

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/PoseFollower.h"
 
 namespace Gv {
 
@@ -27,7 +28,11 @@ public:
     void SetTag(std::string t) { tag = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag == t; }
     int Layer() const { return layer; }
-    void SetLayer(int l) { layer = l; }
+    void SetLayer(int l) {
+        if (l == layer) return;
+        layer = l;
+        ListIfFollowed();  // followers filter by layer as well
+    }
     /// The scene the object lives in; null for the stored hierarchy of a template.
     Scene* GetScene() const { return scene; }
     Engine* GetEngine() const;
@@ -63,20 +68,17 @@ public:
     Vector3 LocalPosition() const { return localPosition; }
     void SetLocalPosition(Vector3 p) {
         localPosition = p;
-        CountTransformChange();
-        MarkWorldDirty();
+        MarkMoved();
     }
     Quaternion LocalRotation() const { return localRotation; }
     void SetLocalRotation(Quaternion q) {
         localRotation = q;
-        CountTransformChange();
-        MarkWorldDirty();
+        MarkMoved();
     }
     Vector3 LocalScale() const { return localScale; }
     void SetLocalScale(Vector3 s) {
         localScale = s;
-        CountTransformChange();
-        MarkWorldDirty();
+        MarkMoved();
     }
     Vector3 LocalEulerAngles() const { return localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -101,11 +103,6 @@ public:
     Vector3 Right() const { return Rotation() * Vector3::Right(); }
     Vector3 Up() const { return Rotation() * Vector3::Up(); }
     Matrix4x4 LocalToWorldMatrix() const;
-    /// The engine's transform count as of the last change to this object's world pose, its own or an
-    /// ancestor's. A reader that took Rotation() or the world matrix at count v knows the pose is
-    /// unchanged while PoseVersion() <= v (a change an object waiting to be worked out already had
-    /// counts once, when it started waiting), so it can skip objects that have not moved.
-    uint64_t PoseVersion() const { return poseVersion; }
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return WorldToLocalMatrix().MultiplyPoint(p); }
@@ -114,6 +111,17 @@ public:
     void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
     /// Turns the forward axis towards a world point.
     void LookAt(Vector3 worldPoint, Vector3 up = Vector3::Up());
+
+    // --- followers ---
+    /// Links a follower until it lets go (RemoveFollower). While the object has followers, each change
+    /// of its world pose (its own, an ancestor's, a new parent) or of its layer lists it once in the
+    /// engine's moved list, until Engine::TellMovedFollowers tells them.
+    void AddFollower(PoseFollower& f) {
+        UpdateWorld();  // as when telling: see MarkWorldDirty
+        f.nextFollower = followers;
+        followers = &f;
+    }
+    void RemoveFollower(PoseFollower& f);
 
     // --- components ---
     /// Adds a component; its creation and activation hooks run at once if the object is active.
@@ -213,17 +221,24 @@ private:
     bool survivesLoads = false;
     SceneObject* parent = nullptr;
     std::vector<SceneObject*> children;
+    // Declared before the components, which may let go of the object as they are destroyed.
+    PoseFollower* followers = nullptr;
+    bool listedMoved = false;  // in the engine's moved list, not yet taken
+    void ListIfFollowed() {
+        if (followers && !listedMoved) ListMoved();
+    }
+    void ListMoved();
+    // Works out the world pose first: from then on every change above the object lists it again.
+    void TellFollowers() {
+        UpdateWorld();
+        for (PoseFollower* f = followers; f; f = f->nextFollower) f->OnObjectMoved();
+    }
     std::vector<std::unique_ptr<Component>> components;
     Scene* scene = nullptr;
     size_t sceneIndex = 0;  // slot in the scene's object list
     Vector3 localPosition;
     Quaternion localRotation;
     Vector3 localScale = Vector3::One();
-    uint64_t* transformVersion;  // the engine's counter; null in a stored hierarchy, which nothing caches
-    uint64_t poseVersion = 0;
-    void CountTransformChange() {
-        if (transformVersion) poseVersion = ++*transformVersion;
-    }
     // The world pose, worked out when first read after a change of this object or an ancestor; a
     // dirty object's descendants are all dirty too.
     mutable Matrix4x4 worldMatrix;
@@ -231,6 +246,11 @@ private:
     mutable Vector3 worldScale;
     mutable bool worldDirty = true;
     void MarkWorldDirty();
+    // Its own pose changed: followers hear of it even when the world pose was still to be worked out.
+    void MarkMoved() {
+        ListIfFollowed();
+        MarkWorldDirty();
+    }
     void UpdateWorld() const;
 };
 

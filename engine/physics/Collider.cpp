@@ -55,6 +55,10 @@ void Collider::OnDeactivate() {
     if (world) world->Deactivate(*this);
 }
 
+void Collider::OnObjectMoved() {
+    world->Moved(*this);
+}
+
 void Collider::Changed() {
     if (world) world->Redefine(*this, def);
 }

@@ -7,6 +7,7 @@
 // the shape. Shapes take the object's scale when they are built.
 #include <vector>
 
+#include "engine/core/PoseFollower.h"
 #include "engine/data/Reflection.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -15,7 +16,7 @@ namespace Gv {
 class PhysicsWorld;
 class Rigidbody;
 
-class Collider : public Component {
+class Collider : public Component, public PoseFollower {
 public:
     ~Collider() override;
 
@@ -40,6 +41,7 @@ protected:
     explicit Collider(ShapeKind kind) { def.kind = kind; }
     void OnActivate() override;
     void OnDeactivate() override;
+    void OnObjectMoved() override;  // listed for the world's next sync
 
     /// World pose of the shape's centre.
     void ShapePose(Vector3& position, Quaternion& rotation) const;
@@ -60,7 +62,7 @@ private:
     bool joined = false;        // part of the body's shape (not a trigger or a mesh)
     Vector3 pushedPosition;     // last pose given to its own Bullet object
     Quaternion pushedRotation;
-    uint64_t poseSeen = 0;  // the engine's transform count when the world last read the object's pose
+    bool following = false;  // linked as a follower of its object (while live)
     int listIndex = -1;
     int builtLayer = -1;
     uint32_t queryStamp = 0;

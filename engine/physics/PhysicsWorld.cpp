@@ -210,6 +210,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Rigidbody*, Collider*>> pairs;  // scratch of SyncStructure
     std::vector<Collider*> group;                         // scratch of SyncStructure
     std::vector<ObjectId> inside;                         // scratch of the trigger tests
+    // Live colliders and bodies whose objects moved, as the engine told them at the last sync.
+    std::vector<Collider*> movedColliders;
+    std::vector<Rigidbody*> movedBodies;
     struct Entry {
         ObjectId trigger, other;
     };
@@ -223,7 +226,8 @@ struct PhysicsWorld::Impl {
     /// Adds the pairs its box and filter give now, after dropping those it had unless told it has
     /// none (a parked object has none) or keeps them all (a body turned dynamic).
     void RefreshPairs(btCollisionObject& o, bool dropOld = true);
-    /// Puts a collider or body into its live list or takes it out, as its Bullet object now stands.
+    /// Puts a collider or body into its live list or takes it out, as its Bullet object now stands;
+    /// while live it follows its object, so that the sync hears when the object moves.
     void UpdateLive(Collider& c);
     void UpdateLive(Rigidbody& b);
     /// A joint solves only while physics moves one of its bodies, and projects only while its own
@@ -240,6 +244,18 @@ struct PhysicsWorld::Impl {
             list.insert(at, &item);
         else
             list.erase(at);
+    }
+
+    /// Links `item` to its object as a follower or unlinks it. Every way into the live lists reads the
+    /// object's pose first (a build, a return from parking), so a follower starts where it stands.
+    template <typename T>
+    static void SetFollowing(T& item, bool want) {
+        if (item.following == want) return;
+        item.following = want;
+        if (want)
+            item.Object().AddFollower(item);
+        else
+            item.Object().RemoveFollower(item);
     }
 
     /// Room in Bullet's per-step arrays for everything built so far (see BulletStorage.h).
@@ -352,7 +368,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     // Every object gets its filter again at the next sync.
     for (Collider* c : impl->colliders) c->builtLayer = -1;
     for (Rigidbody* r : impl->bodies) r->builtLayer = -1;
-    syncedVersion = ~0ull;
+    refilterAll = true;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
@@ -783,7 +799,6 @@ void PhysicsWorld::SyncStructure() {
     m.ReserveForContents();
     // Building sets the structure dirty as it goes; everything is built now.
     structureDirty = false;
-    syncedVersion = ~0ull;
 }
 
 // --- body settings --------------------------------------------------------------------------
@@ -992,11 +1007,15 @@ void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& o, bool dropOld) {
 }
 
 void PhysicsWorld::Impl::UpdateLive(Collider& c) {
-    SetListed(liveColliders, c, Own(c) && !c.parked);
+    bool want = Own(c) && !c.parked;
+    SetListed(liveColliders, c, want);
+    SetFollowing(c, want);
 }
 
 void PhysicsWorld::Impl::UpdateLive(Rigidbody& b) {
-    SetListed(liveBodies, b, Rb(b) && !b.parked);
+    bool want = Rb(b) && !b.parked;
+    SetListed(liveBodies, b, want);
+    SetFollowing(b, want);
     for (CharacterJoint* j : b.joints) UpdateJoint(*j);
 }
 
@@ -1047,74 +1066,85 @@ void PhysicsWorld::Refilter(btCollisionObject& o, int layer, bool trigger) {
     impl->RefreshPairs(o);
 }
 
-void PhysicsWorld::SyncPoses(bool layers) {
+void PhysicsWorld::SyncCollider(Collider& c) {
+    btCollisionObject* o = impl->Own(c);
+    Vector3 p;
+    Quaternion q;
+    c.ShapePose(p, q);
+    if (!(p == c.pushedPosition) || !(q == c.pushedRotation)) {
+        o->setWorldTransform(ToBt(p, q));
+        impl->world.updateSingleAabb(o);
+        c.pushedPosition = p;
+        c.pushedRotation = q;
+    }
+    if (int layer = c.Layer(); layer != c.builtLayer) {
+        c.builtLayer = layer;
+        Refilter(*o, layer, c.IsTrigger());
+    }
+}
+
+void PhysicsWorld::SyncBody(Rigidbody& b) {
+    SceneObject& obj = b.Object();
+    BodySlot& slot = impl->Of(b);
+    Vector3 p = obj.Position();
+    Quaternion q = obj.Rotation();
+    if (!(p == b.writtenPosition) || !(q == b.writtenRotation)) {
+        btTransform t = BodyTransform(b, p, q);
+        slot.rb->setWorldTransform(t);
+        if (!slot.def.isKinematic) {  // moved by hand: a teleport
+            slot.rb->setInterpolationWorldTransform(t);
+            slot.rb->activate(true);
+        }
+        impl->world.updateSingleAabb(slot.rb.get());
+        b.writtenPosition = p;
+        b.writtenRotation = q;
+    }
+    if (int layer = obj.Layer(); layer != b.builtLayer) {
+        b.builtLayer = layer;
+        Refilter(*slot.rb, layer, false);
+    }
+}
+
+void PhysicsWorld::Moved(Collider& c) {
+    impl->movedColliders.push_back(&c);
+}
+
+void PhysicsWorld::Moved(Rigidbody& b) {
+    impl->movedBodies.push_back(&b);
+}
+
+void PhysicsWorld::SyncPoses() {
     Impl& m = *impl;
-    uint64_t version = engine.TransformVersion();
-    if (version == syncedVersion) {
-        // Nothing moved since the last sync; layers carry no version, so they are checked when asked.
-        if (!layers) return;
-        for (Collider* c : m.liveColliders)
-            if (c->Layer() != c->builtLayer) {
-                c->builtLayer = c->Layer();
-                Refilter(*m.Own(*c), c->builtLayer, c->IsTrigger());
-            }
-        for (Rigidbody* b : m.liveBodies)
-            if (b->Object().Layer() != b->builtLayer) {
-                b->builtLayer = b->Object().Layer();
-                Refilter(*m.Rb(*b), b->builtLayer, false);
-            }
-        return;
+    // Room for every live collider and body, each listed once however its object moved, so that
+    // listing and telling allocate nothing once the world has grown.
+    size_t live = m.liveColliders.size() + m.liveBodies.size();
+    if (m.movedColliders.capacity() < m.liveColliders.size() ||
+        m.movedBodies.capacity() < m.liveBodies.size()) {
+        engine.ReserveMovedObjects(live * 2);
+        m.movedColliders.reserve(m.liveColliders.size() * 2);
+        m.movedBodies.reserve(m.liveBodies.size() * 2);
     }
-    // Only objects whose pose changed since this world last read it are read again and compared.
-    for (Collider* c : m.liveColliders) {
-        btCollisionObject* o = m.Own(*c);
-        if (c->Object().PoseVersion() > c->poseSeen) {
-            c->poseSeen = version;
-            Vector3 p;
-            Quaternion q;
-            c->ShapePose(p, q);
-            if (!(p == c->pushedPosition) || !(q == c->pushedRotation)) {
-                o->setWorldTransform(ToBt(p, q));
-                m.world.updateSingleAabb(o);
-                c->pushedPosition = p;
-                c->pushedRotation = q;
-            }
-        }
-        if (int layer = c->Layer(); layer != c->builtLayer) {
-            c->builtLayer = layer;
-            Refilter(*o, layer, c->IsTrigger());
-        }
+    engine.TellMovedFollowers();
+    if (refilterAll) {  // the layer matrix changed: every live object takes its filter again
+        refilterAll = false;
+        for (Collider* c : m.liveColliders) SyncCollider(*c);
+        for (Rigidbody* b : m.liveBodies) SyncBody(*b);
+    } else {
+        // In the order of the world's lists, so that Bullet sees the same updates in the same order
+        // however the objects were moved.
+        auto byList = [](const auto* a, const auto* b) { return a->listIndex < b->listIndex; };
+        std::sort(m.movedColliders.begin(), m.movedColliders.end(), byList);
+        std::sort(m.movedBodies.begin(), m.movedBodies.end(), byList);
+        for (Collider* c : m.movedColliders) SyncCollider(*c);
+        for (Rigidbody* b : m.movedBodies) SyncBody(*b);
     }
-    for (Rigidbody* b : m.liveBodies) {  // a parked body is posed when it comes back
-        SceneObject& obj = b->Object();
-        if (obj.PoseVersion() > b->poseSeen) {
-            b->poseSeen = version;
-            Vector3 p = obj.Position();
-            Quaternion q = obj.Rotation();
-            if (!(p == b->writtenPosition) || !(q == b->writtenRotation)) {
-                BodySlot& slot = m.Of(*b);
-                btTransform t = BodyTransform(*b, p, q);
-                slot.rb->setWorldTransform(t);
-                if (!slot.def.isKinematic) {  // moved by hand: a teleport
-                    slot.rb->setInterpolationWorldTransform(t);
-                    slot.rb->activate(true);
-                }
-                m.world.updateSingleAabb(slot.rb.get());
-                b->writtenPosition = p;
-                b->writtenRotation = q;
-            }
-        }
-        if (int layer = obj.Layer(); layer != b->builtLayer) {
-            b->builtLayer = layer;
-            Refilter(*m.Rb(*b), layer, false);
-        }
-    }
-    syncedVersion = version;
+    m.movedColliders.clear();
+    m.movedBodies.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {
     SyncStructure();
-    SyncPoses(false);
+    SyncPoses();
 }
 
 void PhysicsWorld::Run(Engine& e) {
@@ -1154,7 +1184,7 @@ void PhysicsWorld::Step(float dt) {
     stepping = true;
     Impl& m = *impl;
     SyncStructure();
-    SyncPoses(true);
+    SyncPoses();
     if (dt != dampingStep) {
         dampingStep = dt;
         for (Rigidbody* b : m.bodies) ApplyDamping(*b);

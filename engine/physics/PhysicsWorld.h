@@ -173,8 +173,13 @@ private:
     }
     static void SendEnter(ObjectId receiver, ObjectId other);
 
-    /// Pushes moved objects into Bullet (when anything moved); `layers` also checks layer changes.
-    void SyncPoses(bool layers);
+    /// Pushes into Bullet the poses and layers of the objects listed as moved since the last sync.
+    void SyncPoses();
+    // A live collider's or body's object moved: it is read again at this sync.
+    void Moved(Collider& c);
+    void Moved(Rigidbody& b);
+    void SyncCollider(Collider& c);
+    void SyncBody(Rigidbody& b);
     void Step(float seconds);
     void WriteBack();
     void DispatchTriggers();
@@ -185,7 +190,7 @@ private:
     uint32_t matrix[Layers::Count];
     float accumulator = 0;
     float dampingStep = 0.02f;  // the step the bodies' damping was worked out for
-    uint64_t syncedVersion = ~0ull;
+    bool refilterAll = false;   // the layer matrix changed since the last sync
     bool structureDirty = false;
     // Bullet's callbacks and the trigger handlers run inside these: the world may not gain or lose
     // bodies while Bullet steps, nor step again from either.

@@ -35,6 +35,10 @@ void Rigidbody::OnDeactivate() {
         world->Deactivate(*this);
 }
 
+void Rigidbody::OnObjectMoved() {
+    world->Moved(*this);
+}
+
 btRigidBody* Rigidbody::Live() const {
     if (!world) return nullptr;
     world->SyncStructure();

@@ -4,6 +4,7 @@
 // component holds its id.
 #include <vector>
 
+#include "engine/core/PoseFollower.h"
 #include "engine/data/Reflection.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -15,7 +16,7 @@ class CharacterJoint;
 class Collider;
 class PhysicsWorld;
 
-class Rigidbody : public Component {
+class Rigidbody : public Component, public PoseFollower {
     GRAVELIN_COMPONENT(Rigidbody)
 public:
     Rigidbody();
@@ -93,6 +94,7 @@ public:
 protected:
     void OnActivate() override;
     void OnDeactivate() override;
+    void OnObjectMoved() override;  // listed for the world's next sync
 
 private:
     friend class PhysicsWorld;
@@ -113,7 +115,7 @@ private:
     Vector3 keptAngularVelocity;
     Vector3 writtenPosition;  // the object's pose as last written or pushed
     Quaternion writtenRotation;
-    uint64_t poseSeen = 0;  // the engine's transform count when the world last read the object's pose
+    bool following = false;  // linked as a follower of its object (while live)
     int listIndex = -1;
     int builtLayer = -1;
     int depth = 0;  // hierarchy depth: parents are written back before children

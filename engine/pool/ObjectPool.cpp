@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/data/Template.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace Gv {
 
@@ -82,6 +83,9 @@ size_t ObjectPool::KeptCount(const SceneObject& original) const {
 void ObjectPool::Prewarm(const SceneObject& original, int count) {
     std::vector<SceneObject*> made;
     for (int i = 0; i < count; ++i) made.push_back(Spawn(original, {}, {}));
+    // The copies' physics objects are built now too (a switched-off copy keeps them), so the first
+    // spawn in play builds nothing.
+    if (auto* physics = engine.Get<PhysicsWorld>()) physics->SyncTransforms();
     for (auto* o : made) Despawn(o);
 }
 

@@ -37,7 +37,7 @@ public:
     void Despawn(SceneObject* object, float delay);
     /// How many switched-off copies of `original` are kept.
     size_t KeptCount(const SceneObject& original) const;
-    /// Creates copies up front so later spawns allocate nothing.
+    /// Creates copies up front, their physics objects included, so later spawns allocate nothing.
     void Prewarm(const SceneObject& original, int count);
 
     void Run(Engine& engine) override;  // delayed despawns

@@ -24,7 +24,15 @@ TEST(Handles, ExpireWithTheirTargetAndStayExpiredWhenTheSlotIsReused) {
     EXPECT_FALSE(Handle<SceneObject>());
 }
 
-TEST(Handles, TwoEnginesShareNeitherObjectsNorTransformCounters) {
+// A follower of one object that notes each time it is told the object moved.
+struct MoveRecorder : PoseFollower {
+    SceneObject& object;
+    std::vector<SceneObject*>& told;
+    MoveRecorder(SceneObject& o, std::vector<SceneObject*>& t) : object(o), told(t) { o.AddFollower(*this); }
+    void OnObjectMoved() override { told.push_back(&object); }
+};
+
+TEST(Handles, TwoEnginesShareNeitherObjectsNorMovedLists) {
     TestEngine one, two;
     SceneObject* a = one.Create("A");
     SceneObject* b = two.Create("B");
@@ -37,14 +45,23 @@ TEST(Handles, TwoEnginesShareNeitherObjectsNorTransformCounters) {
     EXPECT_EQ(Handle<SceneObject>(a).Get(), a);
     EXPECT_EQ(Handle<SceneObject>(b).Get(), b);
 
-    // Moving or re-parenting an object counts in its own engine only.
-    const uint64_t oneBefore = one.engine().TransformVersion(), twoBefore = two.engine().TransformVersion();
+    // Moving or re-parenting a followed object tells its followers in its own engine only.
+    std::vector<SceneObject*> told;
+    MoveRecorder followA(*a, told), followB(*b, told);
+    SceneObject* child = one.Create("Child");
+    MoveRecorder followChild(*child, told);
     a->SetLocalPosition({1, 2, 3});
-    one.Create("Child")->SetParent(a);
-    EXPECT_GE(one.engine().TransformVersion(), oneBefore + 2);
-    EXPECT_EQ(two.engine().TransformVersion(), twoBefore);
+    child->SetParent(a);
+    two.engine().TellMovedFollowers();
+    EXPECT_TRUE(told.empty());
+    one.engine().TellMovedFollowers();
+    EXPECT_EQ(told, (std::vector<SceneObject*>{a, child}));
+    told.clear();
     b->SetRotation(Quaternion::Euler({0, 90, 0}));
-    EXPECT_EQ(two.engine().TransformVersion(), twoBefore + 1);
+    one.engine().TellMovedFollowers();
+    EXPECT_TRUE(told.empty());
+    two.engine().TellMovedFollowers();
+    EXPECT_EQ(told, (std::vector<SceneObject*>{b}));
 
     // A handle that outlives its engine reads as empty, even once a new engine fills the same slots.
     Handle<SceneObject> left;
@@ -228,6 +245,47 @@ TEST(Math, WorldPosesFollowEveryChangeAboveThemAfterBeingRead) {
     other->SetPosition({0, 20, 0});
     ExpectNear(leaf->Position(), {0, 21, 2});
     ExpectNear(root->Position(), {5, 0, 0});
+}
+
+TEST(Math, FollowersAreToldOnceOfEachMoveAboveThemAndNeverAfterTheObjectGoes) {
+    TestEngine t;
+    SceneObject* root = t.Create("Root");
+    SceneObject* mid = t.Create("Mid", root);
+    SceneObject* leaf = t.Create("Leaf", mid);
+    SceneObject* loose = t.Create("Loose");
+    std::vector<SceneObject*> told;
+    MoveRecorder followMid(*mid, told), followLeaf(*leaf, told), followLoose(*loose, told);
+    auto tell = [&] {
+        told.clear();
+        t.engine().TellMovedFollowers();
+        return told;
+    };
+    using List = std::vector<SceneObject*>;
+
+    root->SetPosition({1, 0, 0});
+    root->SetPosition({2, 0, 0});
+    mid->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    EXPECT_EQ(tell(), (List{mid, leaf})) << "each once, however often it moved";
+    EXPECT_EQ(tell(), List{}) << "nothing moved since";
+
+    // No one reads a pose here: moves above a told object still reach it.
+    leaf->SetLocalPosition({0, 0, 1});
+    EXPECT_EQ(tell(), List{leaf});
+    root->SetPosition({3, 0, 0});
+    EXPECT_EQ(tell(), (List{mid, leaf}));
+    root->SetLocalScale({2, 2, 2});
+    EXPECT_EQ(tell(), (List{mid, leaf}));
+
+    leaf->SetLayer(5);
+    leaf->SetLayer(5);
+    loose->SetPosition({0, 1, 0});
+    EXPECT_EQ(tell(), (List{leaf, loose})) << "a layer change counts; setting the same layer does not";
+
+    loose->RemoveFollower(followLoose);
+    loose->SetPosition({0, 2, 0});
+    mid->SetPosition({0, 0, 5});
+    t.engine().DestroyImmediate(mid);
+    EXPECT_EQ(tell(), List{}) << "a destroyed object and one no longer followed are not told";
 }
 
 TEST(Math, ColoursConvertBetweenForms) {

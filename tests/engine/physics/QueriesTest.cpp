@@ -114,6 +114,178 @@ TEST_F(PhysicsTest, QueriesSeeCollidersAndBodiesMovedThroughTheirAncestors) {
     }
 }
 
+// The scene of the moves below: a box under two ancestors, a kinematic ball beside it, a static wall
+// at the root, an empty object to re-parent onto and a projectile capsule held by a gun.
+struct MoveScene {
+    TestEngine t;
+    SceneObject* grand = t.Create("Grand");
+    SceneObject* parent = t.Create("Parent", grand);
+    SceneObject* box = t.Create("Box", parent);
+    SceneObject* ball = t.Create("Ball", parent);
+    SceneObject* wall = t.Create("Wall");
+    SceneObject* other = t.Create("Other");
+    SceneObject* gun = t.Create("Gun");
+    CapsuleCollider* bullet;
+
+    MoveScene() {
+        box->AddComponent<BoxCollider>();
+        ball->SetLocalPosition({3, 0, 0});
+        ball->AddComponent<SphereCollider>();
+        ball->AddComponent<Rigidbody>()->SetKinematic(true);
+        wall->SetPosition({-5, 0, 0});
+        wall->AddComponent<BoxCollider>();
+        other->SetPosition({0, 0, 10});
+        gun->SetPosition({0, 0, -10});
+        bullet = t.Create("Bullet", gun)->AddComponent<CapsuleCollider>();
+        bullet->SetRadius(0.1f);
+        bullet->SetHeight(0.4f);
+        bullet->SetDirection(2);
+        bullet->Object().SetLayer(Layers::IgnoreRaycast);  // out of the rays' way
+        t.Step(0.02f);                                     // every pose read and pushed once
+    }
+    PhysicsWorld& world() { return PhysicsWorld::Of(t.engine()); }
+    // The collider whose top a ray straight down onto `at` meets, or null.
+    const Collider* Below(Vector3 at) {
+        RaycastHit hit;
+        return world().Raycast(at + Vector3{0, 10, 0}, {0, -1, 0}, hit) ? hit.collider.Get() : nullptr;
+    }
+    const Collider* Swept() {
+        RaycastHit hit;
+        return world().SweepTest(*bullet, {0, 0, 1}, 20, hit) ? hit.collider.Get() : nullptr;
+    }
+};
+
+TEST(PhysicsSync, QueriesAndStepsSeeEveryWayAnObjectMoves) {
+    // After a step has read every pose, each case moves something one way; the next query, and the
+    // query after the next step, find each collider where it now stands and not where it stood.
+    struct Case {
+        const char* what;
+        void (*move)(MoveScene&);
+        Vector3 box, ball, wall;
+        const char* swept;  // what the gun's projectile meets flying forward
+    };
+    const Vector3 box{0, 0, 0}, ball{3, 0, 0}, wall{-5, 0, 0};
+    const Case cases[] = {
+        {"own move",
+         [](MoveScene& s) {
+             s.box->SetLocalPosition({0, 0, 2});
+         },
+         {0, 0, 2},
+         ball,
+         wall,
+         "Box"},
+        {"parent moved",
+         [](MoveScene& s) {
+             s.parent->SetLocalPosition({1, 0, 0});
+         },
+         {1, 0, 0},
+         {4, 0, 0},
+         wall,
+         nullptr},
+        {"grandparent turned",
+         [](MoveScene& s) { s.grand->SetRotation(Quaternion::Euler(0, 90, 0)); },
+         box,
+         {0, 0, -3},
+         wall,
+         "Ball"},
+        {"grandparent moved while the box's pose was still to be worked out",
+         [](MoveScene& s) {
+             s.box->SetLocalPosition({0, 0, 1});
+             s.grand->SetPosition({-2, 0, 0});
+         },
+         {-2, 0, 1},
+         {1, 0, 0},
+         wall,
+         nullptr},
+        {"re-parented",
+         [](MoveScene& s) { s.box->SetParent(s.other, false); },
+         {0, 0, 10},
+         ball,
+         wall,
+         "Box"},
+        {"moved while despawned, then spawned",
+         [](MoveScene& s) {
+             s.box->SetActive(false);
+             s.ball->SetActive(false);
+             s.parent->SetPosition({0, 0, -3});
+             s.box->SetPosition({0, 0, 4});
+             s.t.Step(0.02f);
+             s.box->SetActive(true);
+             s.ball->SetActive(true);
+         },
+         {0, 0, 4},
+         {3, 0, -3},
+         wall,
+         "Box"},
+        {"static wall moved",
+         [](MoveScene& s) {
+             s.wall->SetPosition({0, 0, -4});
+         },
+         box,
+         ball,
+         {0, 0, -4},
+         "Wall"},
+        {"kinematic ball moved by code",
+         [](MoveScene& s) {
+             s.ball->SetPosition({0, 0, -2});
+         },
+         box,
+         {0, 0, -2},
+         wall,
+         "Ball"},
+        {"gun moved with its projectile",
+         [](MoveScene& s) {
+             s.gun->SetPosition({3, 0, -10});
+         },
+         box, ball, wall, "Ball"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MoveScene s;
+        const Collider* boxCollider = s.box->GetComponent<Collider>();
+        const Collider* ballCollider = s.ball->GetComponent<Collider>();
+        const Collider* wallCollider = s.wall->GetComponent<Collider>();
+        c.move(s);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "before the step" : "after the step");
+            EXPECT_EQ(s.Below(c.box), boxCollider);
+            EXPECT_EQ(s.Below(c.ball), ballCollider);
+            EXPECT_EQ(s.Below(c.wall), wallCollider);
+            if (!(c.box == box)) {
+                EXPECT_NE(s.Below(box), boxCollider);
+            }
+            if (!(c.ball == ball)) {
+                EXPECT_NE(s.Below(ball), ballCollider);
+            }
+            if (!(c.wall == wall)) {
+                EXPECT_NE(s.Below(wall), wallCollider);
+            }
+            const Collider* swept = s.Swept();
+            EXPECT_EQ(swept ? swept->Object().Name() : "nothing", c.swept ? c.swept : "nothing");
+            s.t.Step(0.02f);
+        }
+    }
+}
+
+TEST(PhysicsSync, AnObjectMovedAndDestroyedBeforeTheSyncLeavesNothingBehind) {
+    MoveScene s;
+    s.box->SetLocalPosition({0, 0, 2});
+    s.ball->SetPosition({0, 0, -2});
+    s.t.engine().DestroyImmediate(s.box);
+    // Its slot taken by a new collider that never moved.
+    SceneObject* newcomer = s.t.Create("Newcomer");
+    newcomer->SetPosition({0, 0, 6});
+    newcomer->AddComponent<SphereCollider>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(s.Below({0, 0, 2}), nullptr);
+        EXPECT_EQ(s.Below({0, 0, 0}), nullptr);
+        EXPECT_EQ(s.Below({0, 0, -2}), s.ball->GetComponent<Collider>());
+        EXPECT_EQ(s.Below({0, 0, 6}), newcomer->GetComponent<Collider>());
+        s.t.Step(0.02f);
+    }
+}
+
 TEST_F(PhysicsTest, OverlapFindsEveryColliderOfACompoundBody) {
     SceneObject* root =
         t.SpawnJson(R"({"name": "Crate", "components": [{"type": "Rigidbody", "useGravity": false}],

@@ -82,6 +82,18 @@ TEST_F(WorldObjectsTest, PooledCopiesKeepTheirIdsAndBulletObjectsAcrossDespawnAn
     }
 }
 
+TEST_F(WorldObjectsTest, PrewarmedCopiesHaveTheirBulletObjectsBeforeTheirFirstSpawn) {
+    Ground();
+    t.Step(0.02f);
+    const int ground = world().BulletWorld().getNumCollisionObjects();
+    ObjectPool::Of(t.engine()).Prewarm(*pair->Root(), 2);
+    EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), ground + 4) << "two copies, two bodies each";
+    SceneObject* copy = Spawn();
+    t.Step(0.02f);
+    EXPECT_EQ(world().BulletWorld().getNumCollisionObjects(), ground + 4) << "a spawn builds nothing";
+    EXPECT_FALSE(world().FindBody(IdsOf(*copy).root)->isStaticOrKinematicObject());
+}
+
 TEST_F(WorldObjectsTest, IdsOfGoneComponentsFindNothingEvenWhenTheirSlotsAreReused) {
     struct Case {
         const char* what;
