@@ -788,9 +788,10 @@ BENCHMARK(BM_GameplayStress)->Arg(100)->Unit(benchmark::kMillisecond)->Iteration
 
 // The worst tick from a blast that kills a pack of 20 at once (the blast's frame counted), against
 // the median before it. The pack was worn down by rifle fire first, so that the bazooka's own damage
-// kills it.
-void BM_BurstAfterBlast(benchmark::State& state) {
-    for (auto _ : state) {
+// kills it. One blast's worst frame is at the mercy of the scheduler, so the blast is played in
+// several fresh battles: `burst_ratio` is their median, with the lowest and highest beside it.
+double BurstRatio(int& killed) {
+    {
         Stress s(100);
         Random& random = s.engine.GetRandom();
         std::vector<Enemy*> pack;
@@ -822,11 +823,28 @@ void BM_BurstAfterBlast(benchmark::State& state) {
             s.Frame();
             worst = std::max(worst, Seconds(t0, Clock::now()));
         }
-        int dead = 0;
-        for (Enemy* e : pack) dead += e->IsDie();
+        killed = 0;
+        for (Enemy* e : pack) killed += e->IsDie();
         std::nth_element(before.begin(), before.begin() + 30, before.end());
-        state.counters["burst_ratio"] = worst / before[30];
-        state.counters["killed"] = dead;
+        return worst / before[30];
+    }
+}
+
+void BM_BurstAfterBlast(benchmark::State& state) {
+    constexpr int Battles = 5;
+    for (auto _ : state) {
+        std::vector<double> ratios;
+        int fewestKilled = 20;
+        for (int b = 0; b < Battles; ++b) {
+            int killed = 0;
+            ratios.push_back(BurstRatio(killed));
+            fewestKilled = std::min(fewestKilled, killed);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["burst_ratio"] = ratios[Battles / 2];
+        state.counters["burst_ratio_lowest"] = ratios.front();
+        state.counters["burst_ratio_highest"] = ratios.back();
+        state.counters["killed"] = fewestKilled;
     }
 }
 BENCHMARK(BM_BurstAfterBlast)->Iterations(1)->Unit(benchmark::kMillisecond);

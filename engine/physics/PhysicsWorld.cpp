@@ -846,6 +846,7 @@ void PhysicsWorld::ApplyKinematic(Rigidbody& b) {
             ~btCollisionObject::CF_STATIC_OBJECT);
         rb->setLinearVelocity(btVector3(0, 0, 0));
         rb->setAngularVelocity(btVector3(0, 0, 0));
+        b.keptVelocity = b.keptAngularVelocity = {};  // nor does it have any when it comes back
         rb->setInterpolationWorldTransform(rb->getWorldTransform());
         b.writtenPosition = b.Object().Position();
         b.writtenRotation = b.Object().Rotation();

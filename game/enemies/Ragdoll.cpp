@@ -17,10 +17,12 @@ void Ragdoll::EnableRagdoll(Gv::Vector3 velocity) {
 }
 
 void Ragdoll::DisableRagdoll() {
+    // Taken out of the world first, each body drops its pairs once; made kinematic in the world, it
+    // would be paired anew as a kinematic body only to drop those pairs too.
     for (const auto& b : rigidbodies)
         if (b) {
-            b->SetKinematic(true);
             b->SetSimulated(false);
+            b->SetKinematic(true);
         }
     IsRagdollEnable = false;
 }

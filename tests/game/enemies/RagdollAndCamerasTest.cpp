@@ -52,6 +52,26 @@ TEST_F(RagdollAndCamerasTest, SetupFindsBodiesHeadAndSpineByName) {
     EXPECT_TRUE(empty->IsRagdollEnable);
 }
 
+// A corpse put away while its limbs still tumble keeps none of that motion: when the same body falls
+// again it moves at the speed it is given, without the spin it had before.
+TEST_F(RagdollAndCamerasTest, APutAwayRagdollFallsAgainWithoutItsOldSpin) {
+    Gv::SceneObject* root = t.SpawnJson(R"({"name": "Body", "components": [{"type": "Ragdoll"}], "children": [
+        {"name": "Hips", "position": [0, 3, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})");
+    auto* ragdoll = root->GetComponent<Ragdoll>();
+    ragdoll->Setup();
+    t.Step(Dt);
+    Gv::Rigidbody* hips = ragdoll->Rigidbodies()[0].Get();
+    ragdoll->EnableRagdoll();
+    hips->SetAngularVelocity({0, 0, 6});
+    t.Step(Dt, 3);
+    ASSERT_GT(hips->AngularVelocity().Magnitude(), 1.0f);
+    ragdoll->DisableRagdoll();
+    t.Step(Dt, 2);
+    ragdoll->EnableRagdoll({2, 0, 0});
+    EXPECT_LT(hips->AngularVelocity().Magnitude(), 1e-4f);
+    EXPECT_NEAR(hips->Velocity().x, 2, 1e-4f);
+}
+
 TEST_F(RagdollAndCamerasTest, CompletionCameraStandsRelativeToThePlayer) {
     Gv::SceneObject* level = t.SpawnJson(R"({"name": "Level", "children": [
         {"name": "Player", "position": [2, 0, -3]},
