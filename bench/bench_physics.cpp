@@ -1,7 +1,7 @@
 // Physics queries in a battle-sized level: 100 capsule sweeps and 20 sphere overlaps per frame against
 // 30 ragdolls of 11 bodies (half alive and kinematic, half dead and settled), with the fixed step.
-// Each iteration runs the frames through the engine, then the same work straight on Bullet, and
-// reports both: `overhead_ratio` is engine ÷ Bullet alone.
+// Each iteration runs the frames through the engine and the same work straight on Bullet, taking
+// turns, and reports both: `overhead_ratio` is engine ÷ Bullet alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -103,9 +103,16 @@ struct Level {
             bullets.push_back(capsule);
             starts.push_back(start);
         }
-        // Let the dead settle.
-        for (int i = 0; i < 300; ++i) engine.Frame(Step);
+        // Let the dead settle until Bullet has put every one to sleep, so that the engine's loop and
+        // Bullet's step the same resting world (after 6 s a third of the limbs still moved, which
+        // made whichever loop ran first the dearer).
         btCollisionObjectArray& all = world.BulletWorld().getCollisionObjectArray();
+        auto anyAwake = [&all] {
+            for (int i = 0; i < all.size(); ++i)
+                if (!all[i]->isStaticOrKinematicObject() && all[i]->isActive()) return true;
+            return false;
+        };
+        for (int i = 0; i < 3000 && (i < 300 || anyAwake()); ++i) engine.Frame(Step);
         for (CapsuleCollider* c : bullets)
             for (int i = 0; i < all.size(); ++i)
                 if (all[i]->getUserPointer() == static_cast<Collider*>(c)) bulletObjects.push_back(all[i]);
@@ -180,32 +187,38 @@ struct Level {
 };
 
 // The engine's frames and Bullet's run as separate loops over the same frames, so that neither warms
-// the other's caches.
+// the other's caches, in turns of 100 frames: the machine's speed drifts over a second by more than
+// the difference being measured.
 void BM_PhysicsQueries(benchmark::State& state) {
     constexpr int Frames = 600;
+    constexpr int Turn = 100;
     Level level;
     double engineSeconds = 0, bulletSeconds = 0;
     uint64_t engineAllocs = 0, bulletAllocs = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        level.frame = 0;
-        uint64_t a0 = Bench::AllocationCount();
-        auto t0 = Clock::now();
-        for (int i = 0; i < Frames; ++i, ++level.frame) benchmark::DoNotOptimize(level.EngineFrame());
-        auto t1 = Clock::now();
-        uint64_t a1 = Bench::AllocationCount();
-        level.frame = 0;
-        auto t2 = Clock::now();
-        for (int i = 0; i < Frames; ++i, ++level.frame) benchmark::DoNotOptimize(level.BulletFrame());
-        auto t3 = Clock::now();
-        uint64_t a2 = Bench::AllocationCount();
+        double iteration = 0;
+        for (int first = 0; first < Frames; first += Turn) {
+            level.frame = first;
+            uint64_t a0 = Bench::AllocationCount();
+            auto t0 = Clock::now();
+            for (int i = 0; i < Turn; ++i, ++level.frame) benchmark::DoNotOptimize(level.EngineFrame());
+            auto t1 = Clock::now();
+            uint64_t a1 = Bench::AllocationCount();
+            level.frame = first;
+            auto t2 = Clock::now();
+            for (int i = 0; i < Turn; ++i, ++level.frame) benchmark::DoNotOptimize(level.BulletFrame());
+            auto t3 = Clock::now();
+            uint64_t a2 = Bench::AllocationCount();
+            double e = std::chrono::duration<double>(t1 - t0).count();
+            iteration += e;
+            engineSeconds += e;
+            bulletSeconds += std::chrono::duration<double>(t3 - t2).count();
+            engineAllocs += a1 - a0;
+            bulletAllocs += a2 - a1;
+        }
         frames += Frames;
-        double e = std::chrono::duration<double>(t1 - t0).count();
-        engineSeconds += e;
-        bulletSeconds += std::chrono::duration<double>(t3 - t2).count();
-        engineAllocs += a1 - a0;
-        bulletAllocs += a2 - a1;
-        state.SetIterationTime(e);
+        state.SetIterationTime(iteration);
     }
     double n = static_cast<double>(frames);
     state.counters["frame_us"] = engineSeconds / n * 1e6;
@@ -214,6 +227,6 @@ void BM_PhysicsQueries(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(engineAllocs) / n;
     state.counters["bullet_allocs_per_frame"] = static_cast<double>(bulletAllocs) / n;
 }
-BENCHMARK(BM_PhysicsQueries)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsQueries)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
