@@ -1,6 +1,7 @@
 #pragma once
 // Behaviour attached to a scene object, with the engine's life-cycle hooks.
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -11,6 +12,9 @@ class Collider;
 class Engine;
 class SceneObject;
 class TypeInfo;
+
+template <typename C>
+const TypeInfo& TypeOf();
 
 class Component : public Identifiable {
 public:
@@ -70,5 +74,18 @@ private:
     bool firstRunDone = false;
     bool firstRunQueued = false;
 };
+
+/// `c` as a T, or null. A final component type is told by its type data alone, a pointer compare
+/// where the library's cast walks the class graph (lookups run in the physics sync and in blasts).
+template <typename T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+        static_assert(std::is_same_v<decltype(&T::GetType), const TypeInfo& (T::*)() const>,
+                      "a final component type declares its own type data");
+        return &c->GetType() == &TypeOf<T>() ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace Gv

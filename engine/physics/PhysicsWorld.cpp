@@ -555,7 +555,7 @@ void PhysicsWorld::Redefine(CharacterJoint& j, const JointDef& def, bool rebuild
 Rigidbody* PhysicsWorld::NearestBody(const Collider& c) {
     for (const SceneObject* o = &c.Object(); o; o = o->Parent())
         for (const auto& comp : o->Components())
-            if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->world && !r->inactive) return r;
+            if (auto* r = ComponentAs<Rigidbody>(comp.get()); r && r->world && !r->inactive) return r;
     return nullptr;
 }
 

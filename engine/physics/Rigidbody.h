@@ -16,7 +16,7 @@ class CharacterJoint;
 class Collider;
 class PhysicsWorld;
 
-class Rigidbody : public Component, public PoseFollower {
+class Rigidbody final : public Component, public PoseFollower {
     GRAVELIN_COMPONENT(Rigidbody)
 public:
     Rigidbody();
