@@ -226,6 +226,8 @@ struct PhysicsWorld::Impl {
     /// Adds the pairs its box and filter give now, after dropping those it had unless told it has
     /// none (a parked object has none) or keeps them all (a body turned dynamic).
     void RefreshPairs(btCollisionObject& o, bool dropOld = true);
+    /// Gives an unparked object its box where it stands now, and the pairs of that box.
+    void ReturnToWorld(btCollisionObject& o);
     /// Puts a collider or body into its live list or takes it out, as its Bullet object now stands;
     /// while live it follows its object, so that the sync hears when the object moves.
     void UpdateLive(Collider& c);
@@ -907,8 +909,7 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
         rb->setLinearVelocity(ToBt(b.keptVelocity));
         rb->setAngularVelocity(ToBt(b.keptAngularVelocity));
     }
-    impl->world.updateSingleAabb(rb);
-    impl->RefreshPairs(*rb, false);
+    impl->ReturnToWorld(*rb);
 }
 
 void PhysicsWorld::ApplyPresence(Collider& c) {
@@ -930,8 +931,7 @@ void PhysicsWorld::ApplyPresence(Collider& c) {
     proxy->m_collisionFilterGroup = Group(c.builtLayer);
     proxy->m_collisionFilterMask = c.IsTrigger() ? 0 : static_cast<int>(matrix[c.builtLayer & 31]);
     o->forceActivationState(ISLAND_SLEEPING);
-    impl->world.updateSingleAabb(o);
-    impl->RefreshPairs(*o, false);
+    impl->ReturnToWorld(*o);
 }
 
 // A collider with its own object (a body's capsule, a wall, a trigger) is parked or brought back at
@@ -983,6 +983,15 @@ void PhysicsWorld::Impl::Park(btCollisionObject& o) {
         SetParkedFlag(*rb, true);
     }
     o.forceActivationState(DISABLE_SIMULATION);
+}
+
+void PhysicsWorld::Impl::ReturnToWorld(btCollisionObject& o) {
+    // When the box leaves the bounds the broadphase keeps for it, Bullet pairs the object itself,
+    // with everything those new (wider) bounds touch: only an object that comes back within its old
+    // bounds needs its pairs sought.
+    unsigned updates = broadphase.m_updates_done;
+    world.updateSingleAabb(&o);
+    if (broadphase.m_updates_done == updates) RefreshPairs(o, false);
 }
 
 void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& o, bool dropOld) {

@@ -135,6 +135,39 @@ TEST_F(PhysicsTest, UnsimulatedBodiesAreOutOfTheWorldAndComeBackWhereTheirObject
     EXPECT_NEAR(dynamic->Object().Position().y, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsTest, ABodyBackFromParkingRestsOnTheGroundHoweverLongItWasAway) {
+    // Back where it was, its box is inside the bounds the broadphase kept for it, which Bullet does
+    // not pair again; moved while away, Bullet pairs it itself. Each way it must stand on the ground
+    // from its first step back, not sink until its box leaves those bounds.
+    struct Case {
+        int stepsAway;
+        Vector3 moved;  // while parked
+        Rigidbody* ball = nullptr;
+        float heightSoonAfter = 0;
+    };
+    Case cases[] = {{0, {}}, {1, {}}, {30, {}}, {30, {6, 0, 0}}};
+    Ground();
+    float lane = -15;
+    for (Case& c : cases) c.ball = Ball("Ball", {0, 0.5f, lane += 6});  // at rest, and awake
+    t.Step(0.02f, 5);
+    for (Case& c : cases) c.ball->SetSimulated(false);
+    for (int step = 0; step <= 40; ++step) {
+        for (Case& c : cases) {
+            if (step == c.stepsAway) {
+                c.ball->Object().SetPosition(c.ball->Object().Position() + c.moved);
+                c.ball->SetSimulated(true);
+            }
+            if (step == c.stepsAway + 3) c.heightSoonAfter = c.ball->Object().Position().y;
+        }
+        t.Step(0.02f, 1);
+    }
+    for (const Case& c : cases) {
+        // Unsupported, three steps of gravity would take it 2.4 cm down.
+        EXPECT_NEAR(c.heightSoonAfter, 0.5f, 0.005f) << c.stepsAway << " steps away";
+        EXPECT_NEAR(c.ball->Object().Position().y, 0.5f, 0.005f) << c.stepsAway << " steps away";
+    }
+}
+
 TEST_F(PhysicsTest, SwitchedOffObjectsKeepTheirPhysicsOutOfTheWorldAndComeBackWhereTheyStand) {
     Ground();
     BoxCollider* wall = Box("Wall", {5, 1, 0}, {1, 1, 1});
