@@ -25,10 +25,37 @@ struct Target {
 
 // The lists of the sweeps of one engine, kept from sweep to sweep so that a blast allocates nothing.
 // A receiver's damage may set off another explosion while one runs: each depth has its own lists.
+// The receiver found at or above each object asked about, sorted by object: the limbs of a ragdoll
+// share their ancestors, whose components are then looked through once a sweep rather than once a
+// limb. Valid only while nothing is damaged (a death may change what stands where).
+class ReceiverMemo {
+public:
+    ITakesDamage* Find(const Gv::SceneObject& o) {
+        auto at = Position(o);
+        if (at != known.end() && at->first == &o) return at->second;
+        ITakesDamage* r = nullptr;
+        for (const auto& c : o.Components())
+            if ((r = dynamic_cast<ITakesDamage*>(c.get()))) break;
+        if (!r && o.Parent()) r = Find(*o.Parent());
+        known.insert(Position(o), {&o, r});  // the parent's entry may have moved this one's place
+        return r;
+    }
+    void Clear() { known.clear(); }
+
+private:
+    using Entry = std::pair<const Gv::SceneObject*, ITakesDamage*>;
+    std::vector<Entry>::iterator Position(const Gv::SceneObject& o) {
+        return std::lower_bound(known.begin(), known.end(), &o,
+                                [](const Entry& e, const Gv::SceneObject* key) { return e.first < key; });
+    }
+    std::vector<Entry> known;
+};
+
 struct SweepLists {
     struct Level {
         std::vector<Gv::Handle<Gv::Collider>> colliders, loose;
         std::vector<Target> targets;
+        ReceiverMemo receivers;
     };
     std::vector<std::unique_ptr<Level>> levels;
     size_t depth = 0;
@@ -45,6 +72,7 @@ public:
         level->colliders.clear();
         level->loose.clear();
         level->targets.clear();
+        level->receivers.Clear();
         --lists.depth;
     }
     SweepScope(const SweepScope&) = delete;
@@ -66,8 +94,9 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
     Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, colliders, Gv::Layers::All);
     targets.reserve(colliders.capacity());  // at most one target per collider found
 
+    ReceiverMemo& receivers = lists->receivers;
     for (const auto& c : colliders) {
-        ITakesDamage* r = c ? FindDamageReceiver(*c) : nullptr;
+        ITakesDamage* r = c ? receivers.Find(c->Object()) : nullptr;
         if (!r) continue;
         bool known = false;
         for (const Target& t : targets) known = known || t.receiver == r;
@@ -104,9 +133,10 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
     // target made is pushed by its maker).
     std::vector<Gv::Handle<Gv::Collider>>& loose = lists->loose;
     Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, loose, Gv::Layers::All);
+    receivers.Clear();
     for (const auto& c : loose) {
         if (!c || std::find(colliders.begin(), colliders.end(), c) != colliders.end()) continue;
-        ITakesDamage* r = FindDamageReceiver(*c);
+        ITakesDamage* r = receivers.Find(c->Object());
         for (const Target& t : targets)
             if (r && t.receiver == r) {
                 push(c);
