@@ -789,7 +789,8 @@ BENCHMARK(BM_GameplayStress)->Arg(100)->Unit(benchmark::kMillisecond)->Iteration
 // The worst tick from a blast that kills a pack of 20 at once (the blast's frame counted), against
 // the median before it. The pack was worn down by rifle fire first, so that the bazooka's own damage
 // kills it. One blast's worst frame is at the mercy of the scheduler, so the blast is played in
-// several fresh battles: `burst_ratio` is their median, with the lowest and highest beside it.
+// fifteen fresh battles: `burst_ratio` is their median, with the lowest and highest beside it (the
+// median of five still moved by 0.3 from run to run).
 double BurstRatio(int& killed) {
     {
         Stress s(100);
@@ -831,7 +832,7 @@ double BurstRatio(int& killed) {
 }
 
 void BM_BurstAfterBlast(benchmark::State& state) {
-    constexpr int Battles = 5;
+    constexpr int Battles = 15;
     for (auto _ : state) {
         std::vector<double> ratios;
         int fewestKilled = 20;
