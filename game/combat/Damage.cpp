@@ -41,6 +41,7 @@ public:
         return r;
     }
     void Clear() { known.clear(); }
+    void Reserve(size_t objects) { known.reserve(objects); }
 
 private:
     using Entry = std::pair<const Gv::SceneObject*, ITakesDamage*>;
@@ -93,6 +94,8 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
     std::vector<Target>& targets = lists->targets;
     Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, colliders, Gv::Layers::All);
     targets.reserve(colliders.capacity());  // at most one target per collider found
+    // Room, once, for what the world's colliders and as many objects above them can ask for.
+    lists->receivers.Reserve(2 * colliders.capacity());
 
     ReceiverMemo& receivers = lists->receivers;
     for (const auto& c : colliders) {
