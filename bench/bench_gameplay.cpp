@@ -602,11 +602,17 @@ struct Floor {
                 Damage(*f, std::fabs(rocket.damage * (1 - d / rocket.radius)));
                 if (!f->alive) killed.push_back(f);
             }
+        // As the game pushes a body: at its point nearest the blast, with the fall-off from there,
+        // away from a point below the blast.
         auto push = [&](btRigidBody& b) {
-            btVector3 from = centre - btVector3(0, 10, 0), at = b.getCenterOfMassPosition();
+            btVector3 from = centre - btVector3(0, Explosion::UpwardModifier, 0),
+                      at = NearestPoint(b, centre);
             float scale = 1 - (at - centre).length() / rocket.radius;
-            if (scale <= 0 || b.isStaticOrKinematicObject()) return;
-            b.applyCentralImpulse((at - from).normalized() * (rocket.damage * rocket.multiplier * scale));
+            if (scale < 0 || b.isStaticOrKinematicObject()) return;
+            btVector3 dir = at - from;
+            dir = dir.fuzzyZero() ? btVector3(0, 1, 0) : dir.normalized();
+            b.applyImpulse(dir * (rocket.damage * rocket.multiplier * scale),
+                           at - b.getCenterOfMassPosition());
             LimitSpeed(b);
         };
         for (const btCollisionObject* o : found.objects)
@@ -629,6 +635,36 @@ struct Floor {
                 for (Limb& l : f.limbs) Project(l);
                 for (Limb& l : f.limbs) limbPoses.push_back(l.body->getWorldTransform().getOrigin());
             }
+    }
+    // The point of a limb's shape nearest `p` (a point inside is its own), as the engine's colliders
+    // find it; a limb's shape is centred on its body.
+    static btVector3 NearestPoint(const btRigidBody& b, const btVector3& p) {
+        const btTransform& t = b.getWorldTransform();
+        const btCollisionShape* shape = b.getCollisionShape();
+        btVector3 local = t.invXform(p), q = local;
+        auto roundOff = [&q, &local](const btVector3& core, float r) {
+            btVector3 d = local - core;
+            if (d.length() > r) q = core + d * (r / d.length());
+        };
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE: {
+                btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+                for (int i = 0; i < 3; ++i) q[i] = std::clamp(local[i], -h[i], h[i]);
+                break;
+            }
+            case SPHERE_SHAPE_PROXYTYPE:
+                roundOff(btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius());
+                break;
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                auto* capsule = static_cast<const btCapsuleShape*>(shape);
+                float half = capsule->getHalfHeight();
+                roundOff(btVector3(0, std::clamp(local.y(), -half, half), 0), capsule->getRadius());
+                break;
+            }
+            default:
+                q = btVector3(0, 0, 0);
+        }
+        return t * q;
     }
     static void LimitSpeed(btRigidBody& b) {
         btScalar v = b.getLinearVelocity().length();
