@@ -913,8 +913,9 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
 }
 
 void PhysicsWorld::ApplyPresence(Collider& c) {
+    if (c.inactive == c.parked) return;  // the structure sync asks every collider: no slot read then
     btCollisionObject* o = impl->Own(c);
-    if (!o || c.inactive == c.parked) return;
+    if (!o) return;
     if (c.inactive) {
         impl->Park(*o);
         c.parked = true;
