@@ -644,7 +644,7 @@ struct Floor {
         btVector3 local = t.invXform(p), q = local;
         auto roundOff = [&q, &local](const btVector3& core, float r) {
             btVector3 d = local - core;
-            if (d.length() > r) q = core + d * (r / d.length());
+            if (float len = d.length(); len > r) q = core + d * (r / len);
         };
         switch (shape->getShapeType()) {
             case BOX_SHAPE_PROXYTYPE: {

@@ -23,8 +23,6 @@ struct Target {
     ITakesDamage* receiver;
 };
 
-// The lists of the sweeps of one engine, kept from sweep to sweep so that a blast allocates nothing.
-// A receiver's damage may set off another explosion while one runs: each depth has its own lists.
 // The receiver found at or above each object asked about, sorted by object: the limbs of a ragdoll
 // share their ancestors, whose components are then looked through once a sweep rather than once a
 // limb. Valid only while nothing is damaged (a death may change what stands where).
@@ -52,6 +50,8 @@ private:
     std::vector<Entry> known;
 };
 
+// The lists of the sweeps of one engine, kept from sweep to sweep so that a blast allocates nothing.
+// A receiver's damage may set off another explosion while one runs: each depth has its own lists.
 struct SweepLists {
     struct Level {
         std::vector<Gv::Handle<Gv::Collider>> colliders, loose;
@@ -94,10 +94,10 @@ void Explosion::Sweep(Gv::Engine& engine, Gv::Vector3 center, float radius, floa
     std::vector<Target>& targets = lists->targets;
     Gv::PhysicsWorld::Of(engine).OverlapSphere(center, radius, colliders, Gv::Layers::All);
     targets.reserve(colliders.capacity());  // at most one target per collider found
-    // Room, once, for what the world's colliders and as many objects above them can ask for.
-    lists->receivers.Reserve(2 * colliders.capacity());
-
     ReceiverMemo& receivers = lists->receivers;
+    // Room, once, for what the world's colliders and as many objects above them can ask for.
+    receivers.Reserve(2 * colliders.capacity());
+
     for (const auto& c : colliders) {
         ITakesDamage* r = c ? receivers.Find(c->Object()) : nullptr;
         if (!r) continue;
