@@ -52,6 +52,8 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnApplicationPause(bool paused) {}
+    /// The object, or one of its ancestors, was given another parent.
+    virtual void OnParentChanged() {}
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
 

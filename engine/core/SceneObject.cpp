@@ -170,7 +170,13 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
         MarkWorldDirty();
     }
+    TellParentChanged();
     RefreshActivity();
+}
+
+void SceneObject::TellParentChanged() {
+    for (size_t i = 0; i < components.size(); ++i) components[i]->OnParentChanged();
+    for (size_t i = 0; i < children.size(); ++i) children[i]->TellParentChanged();
 }
 
 SceneObject* SceneObject::Find(std::string_view path) const {

@@ -207,7 +207,8 @@ private:
     }
     // Active for lookups: in the hierarchy of a running scene, or by own flags in stored templates.
     bool LookupActive() const;
-    void RefreshActivity();  // recompute activeInHierarchy down the subtree and run hooks
+    void RefreshActivity();    // recompute activeInHierarchy down the subtree and run hooks
+    void TellParentChanged();  // runs OnParentChanged on every component of the subtree
     void ActivateComponents();
     void DeactivateComponents();
     void DetachFromParent();

@@ -65,6 +65,7 @@ private:
     Rigidbody* builtA = nullptr;  // bodies the constraint was built between
     Rigidbody* builtB = nullptr;
     int listIndex = -1;
+    int pendingAt = -1;     // place in the world's list of joints still to build (-1 once built)
     bool inactive = false;  // registered, its object switched off
     bool live = false;      // built, its body in the world: in the world's list of joints it projects
 };

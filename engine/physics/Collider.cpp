@@ -59,6 +59,10 @@ void Collider::OnObjectMoved() {
     world->Moved(*this);
 }
 
+void Collider::OnParentChanged() {
+    if (world) world->Recheck(*this);
+}
+
 void Collider::Changed() {
     if (world) world->Redefine(*this, def);
 }

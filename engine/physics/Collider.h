@@ -41,7 +41,8 @@ protected:
     explicit Collider(ShapeKind kind) { def.kind = kind; }
     void OnActivate() override;
     void OnDeactivate() override;
-    void OnObjectMoved() override;  // listed for the world's next sync
+    void OnObjectMoved() override;    // listed for the world's next sync
+    void OnParentChanged() override;  // its nearest body may be another now
 
     /// World pose of the shape's centre.
     void ShapePose(Vector3& position, Quaternion& rotation) const;
@@ -68,6 +69,7 @@ private:
     uint32_t queryStamp = 0;
     std::vector<ObjectId> touching;  // triggers: colliders inside after the last step, sorted
     bool needsBuild = true;
+    int pendingAt = -1;     // place in the world's list of colliders its next structure sync looks at
     bool inactive = false;  // registered, its object switched off
     bool parked = false;    // its own object is parked
     bool live = false;      // its own object is in the world's list of what it keeps in step

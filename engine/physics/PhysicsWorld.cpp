@@ -207,9 +207,19 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> liveBodies;
     std::vector<CharacterJoint*> liveJoints;  // built joints whose body is in the world
     std::vector<CharacterJoint*> joints;
-    std::vector<std::pair<Rigidbody*, Collider*>> pairs;  // scratch of SyncStructure
-    std::vector<Collider*> group;                         // scratch of SyncStructure
-    std::vector<ObjectId> inside;                         // scratch of the trigger tests
+    // What the next structure sync looks at, each item knowing its place in its list: only these can
+    // have changed since the last (joints waiting for the other body are tried again at every sync).
+    std::vector<Collider*> pendingColliders;
+    std::vector<Rigidbody*> pendingBodies;
+    std::vector<CharacterJoint*> pendingJoints;
+    bool recheckAll = false;  // a body entered: any collider below it may belong to it now
+    // Scratch of SyncStructure and UnbuildBody.
+    std::vector<Collider*> checking;
+    std::vector<Rigidbody*> building;
+    std::vector<CharacterJoint*> joining;
+    std::vector<Collider*> group;
+    std::vector<CharacterJoint*> unjoining;
+    std::vector<ObjectId> inside;  // scratch of the trigger tests
     // Live colliders and bodies whose objects moved, as the engine told them at the last sync.
     std::vector<Collider*> movedColliders;
     std::vector<Rigidbody*> movedBodies;
@@ -246,6 +256,36 @@ struct PhysicsWorld::Impl {
             list.insert(at, &item);
         else
             list.erase(at);
+    }
+
+    /// Adds `item` to a pending list or takes it out (an unordered list: the sync sorts what it takes).
+    template <typename T>
+    static void Enlist(std::vector<T*>& list, T& item) {
+        if (item.pendingAt >= 0) return;
+        item.pendingAt = static_cast<int>(list.size());
+        list.push_back(&item);
+    }
+    template <typename T>
+    static void Delist(std::vector<T*>& list, T& item) {
+        if (item.pendingAt < 0) return;
+        T* last = list.back();
+        list[static_cast<size_t>(item.pendingAt)] = last;
+        last->pendingAt = item.pendingAt;
+        list.pop_back();
+        item.pendingAt = -1;
+    }
+    /// Takes the pending list into `into`, in registration order.
+    template <typename T>
+    static void TakeInOrder(std::vector<T*>& list, std::vector<T*>& into) {
+        into.swap(list);
+        list.clear();
+        for (T* item : into) item->pendingAt = -1;
+        SortByListIndex(into);
+    }
+    template <typename T>
+    static void SortByListIndex(std::vector<T*>& items) {
+        std::sort(items.begin(), items.end(),
+                  [](const T* a, const T* b) { return a->listIndex < b->listIndex; });
     }
 
     /// Links `item` to its object as a follower or unlinks it. Every way into the live lists reads the
@@ -449,7 +489,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.listIndex = static_cast<int>(impl->colliders.size());
     impl->colliders.push_back(&c);
     c.needsBuild = true;
-    structureDirty = true;
+    Recheck(c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
@@ -469,10 +509,11 @@ void PhysicsWorld::Remove(Collider& c) {
     list.pop_back();
     if (movedLive) impl->UpdateLive(*moved);
     if (c.inactive) --impl->inactive;
+    Impl::Delist(impl->pendingColliders, c);
+    SetBody(c, nullptr);
     impl->colliderSlots.Release(c.worldId);
     c.world = nullptr;
     c.listIndex = -1;
-    c.body = nullptr;
     c.inactive = false;
 }
 
@@ -483,19 +524,21 @@ void PhysicsWorld::Add(Rigidbody& b) {
     impl->Of(b).def = b.def;
     b.listIndex = static_cast<int>(impl->bodies.size());
     impl->bodies.push_back(&b);
-    b.needsBuild = true;
-    structureDirty = true;
+    NeedsBuild(b);
+    impl->recheckAll = true;
 }
 
 void PhysicsWorld::Remove(Rigidbody& b) {
     GRAVELIN_ASSERT(!stepping, "body removed while the physics world steps");
     UnbuildBody(b);
-    for (Collider* c : impl->colliders)
-        if (c->body == &b) {
-            c->joined = false;  // its shape stays; it is placed again (alone or in another body)
-            c->body = nullptr;
-            c->needsBuild = true;
-        }
+    Impl::Delist(impl->pendingBodies, b);
+    for (Collider* c : b.attached) {
+        c->joined = false;  // its shape stays; it is placed again (alone or in another body)
+        c->body = nullptr;
+        c->needsBuild = true;
+        Recheck(*c);
+    }
+    b.attached.clear();
     auto& list = impl->bodies;
     list.erase(list.begin() + b.listIndex);
     for (size_t i = static_cast<size_t>(b.listIndex); i < list.size(); ++i)
@@ -505,7 +548,6 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     b.world = nullptr;
     b.listIndex = -1;
     b.inactive = false;
-    structureDirty = true;
 }
 
 void PhysicsWorld::Add(CharacterJoint& j) {
@@ -515,12 +557,13 @@ void PhysicsWorld::Add(CharacterJoint& j) {
     impl->Of(j).def = j.def;
     j.listIndex = static_cast<int>(impl->joints.size());
     impl->joints.push_back(&j);
-    structureDirty = true;
+    WaitToBuild(j);
 }
 
 void PhysicsWorld::Remove(CharacterJoint& j) {
     GRAVELIN_ASSERT(!stepping, "joint removed while the physics world steps");
     UnbuildJoint(j);
+    Impl::Delist(impl->pendingJoints, j);
     auto& list = impl->joints;
     int i = j.listIndex;
     CharacterJoint* moved = list.back();
@@ -543,7 +586,7 @@ void PhysicsWorld::Remove(CharacterJoint& j) {
 void PhysicsWorld::Redefine(Collider& c, const ColliderDef& def) {
     impl->Of(c).def = def;
     c.needsBuild = true;
-    structureDirty = true;
+    Recheck(c);
 }
 
 void PhysicsWorld::Redefine(CharacterJoint& j, const JointDef& def, bool rebuild) {
@@ -567,7 +610,7 @@ btTransform PhysicsWorld::BodyTransform(const Rigidbody& b, Vector3 p, Quaternio
 
 void PhysicsWorld::Build(Collider& c, Rigidbody* body) {
     ColliderSlot& slot = impl->Of(c);
-    c.body = body;
+    SetBody(c, body);
     c.needsBuild = false;
     c.builtLayer = c.Layer();
     Vector3 s = c.Object().LossyScale();
@@ -579,7 +622,7 @@ void PhysicsWorld::Build(Collider& c, Rigidbody* body) {
     if (body && !trigger && slot.def.kind != ShapeKind::Mesh) {
         c.joined = true;
         if (impl->Rb(*body)) UnbuildBody(*body);  // rebuilt with this collider in the same sync
-        body->needsBuild = true;
+        NeedsBuild(*body);
         return;
     }
     slot.object = std::make_unique<btCollisionObject>();
@@ -617,7 +660,6 @@ void PhysicsWorld::Unbuild(Collider& c) {
     slot.shape.reset();
     slot.mesh.reset();
     c.needsBuild = true;
-    structureDirty = true;
 }
 
 void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
@@ -686,8 +728,11 @@ void PhysicsWorld::BuildBody(Rigidbody& b, Collider* const* cols, int n) {
 }
 
 void PhysicsWorld::UnbuildBody(Rigidbody& b) {
-    for (CharacterJoint* j : impl->joints)
-        if (j->builtA == &b || j->builtB == &b) UnbuildJoint(*j);
+    // In registration order, as Bullet's list of constraints is left in the order they go.
+    auto& joints = impl->unjoining;
+    joints = b.joints;
+    Impl::SortByListIndex(joints);
+    for (CharacterJoint* j : joints) UnbuildJoint(*j);
     BodySlot& slot = impl->Of(b);
     if (slot.rb) {
         b.keptVelocity = FromBt(slot.rb->getLinearVelocity());
@@ -700,8 +745,7 @@ void PhysicsWorld::UnbuildBody(Rigidbody& b) {
     slot.compound.reset();
     b.single = nullptr;
     b.colliderCount = 0;
-    b.needsBuild = true;
-    structureDirty = true;
+    NeedsBuild(b);
 }
 
 void PhysicsWorld::BuildJoint(CharacterJoint& j) {
@@ -734,6 +778,7 @@ void PhysicsWorld::BuildJoint(CharacterJoint& j) {
     impl->world.addConstraint(constraint.get(), true);  // linked bodies do not collide
     j.builtA = a;
     j.builtB = other;
+    Impl::Delist(impl->pendingJoints, j);
     a->joints.push_back(&j);
     if (other) other->joints.push_back(&j);
     impl->UpdateJoint(j);
@@ -749,14 +794,47 @@ void PhysicsWorld::UnbuildJoint(CharacterJoint& j) {
         Impl::SetListed(impl->liveJoints, j, false);
     }
     j.builtA = j.builtB = nullptr;
+    WaitToBuild(j);
+}
+
+void PhysicsWorld::Recheck(Collider& c) {
+    Impl::Enlist(impl->pendingColliders, c);
     structureDirty = true;
+}
+
+void PhysicsWorld::NeedsBuild(Rigidbody& b) {
+    b.needsBuild = true;
+    Impl::Enlist(impl->pendingBodies, b);
+    structureDirty = true;
+}
+
+void PhysicsWorld::WaitToBuild(CharacterJoint& j) {
+    Impl::Enlist(impl->pendingJoints, j);
+    structureDirty = true;
+}
+
+void PhysicsWorld::SetBody(Collider& c, Rigidbody* body) {
+    if (c.body == body) return;
+    if (c.body) {
+        auto& list = c.body->attached;
+        list.erase(std::find(list.begin(), list.end(), &c));
+    }
+    c.body = body;
+    if (body) body->attached.push_back(&c);
 }
 
 void PhysicsWorld::SyncStructure() {
     if (!structureDirty) return;
     structureDirty = false;
     Impl& m = *impl;
-    for (Collider* c : m.colliders) {
+    // The colliders that may have changed, in registration order: each is placed again if its
+    // settings changed or its nearest body is another now.
+    Impl::TakeInOrder(m.pendingColliders, m.checking);
+    if (m.recheckAll) {
+        m.recheckAll = false;
+        m.checking = m.colliders;
+    }
+    for (Collider* c : m.checking) {
         if (c->inactive) {
             // Switched off: its own object is parked; a shape in a body that stays on leaves it.
             if (c->joined && c->body && !c->body->inactive) Unbuild(*c);
@@ -770,25 +848,20 @@ void PhysicsWorld::SyncStructure() {
             Build(*c, want);
         }
     }
-    // Colliders of each body needing a build, in registration order.
-    m.pairs.clear();
-    for (Collider* c : m.colliders)
-        if (c->joined && c->body && c->body->needsBuild) m.pairs.emplace_back(c->body, c);
-    // Unique keys: a plain sort gives a fixed order (and, unlike a stable sort, needs no buffer).
-    std::sort(m.pairs.begin(), m.pairs.end(), [](const auto& a, const auto& b) {
-        if (a.first->listIndex != b.first->listIndex) return a.first->listIndex < b.first->listIndex;
-        return a.second->listIndex < b.second->listIndex;
-    });
-    size_t p = 0;
-    for (Rigidbody* b : m.bodies) {
+    // Each body to build, with its colliders in registration order.
+    Impl::TakeInOrder(m.pendingBodies, m.building);
+    for (Rigidbody* b : m.building) {
         if (!b->needsBuild) continue;
-        while (p < m.pairs.size() && m.pairs[p].first->listIndex < b->listIndex) ++p;
         m.group.clear();
-        for (; p < m.pairs.size() && m.pairs[p].first == b; ++p) m.group.push_back(m.pairs[p].second);
+        for (Collider* c : b->attached)
+            if (c->joined) m.group.push_back(c);
+        Impl::SortByListIndex(m.group);
         BuildBody(*b, m.group.data(), static_cast<int>(m.group.size()));
     }
-    for (CharacterJoint* j : m.joints)
-        if (!m.Of(*j).constraint) BuildJoint(*j);
+    // Joints whose bodies are built now; the others stay listed.
+    m.joining = m.pendingJoints;
+    Impl::SortByListIndex(m.joining);
+    for (CharacterJoint* j : m.joining) BuildJoint(*j);
     if (m.bodyOrderDirty) {
         m.bodyOrderDirty = false;
         std::sort(m.bodies.begin(), m.bodies.end(), [](Rigidbody* a, Rigidbody* b) {
@@ -936,15 +1009,14 @@ void PhysicsWorld::ApplyPresence(Collider& c) {
 }
 
 // A collider with its own object (a body's capsule, a wall, a trigger) is parked or brought back at
-// once, as the next sync would do; only a change to a body's shape waits for the sync, which walks
-// every collider.
+// once, as the next sync would do; only a change to a body's shape waits for the sync.
 void PhysicsWorld::Deactivate(Collider& c) {
     c.inactive = true;
     ++impl->inactive;
     if (!c.needsBuild && impl->Own(c))
         ApplyPresence(c);
     else
-        structureDirty = true;  // taken from its body at the next sync
+        Recheck(c);  // taken from its body at the next sync
 }
 
 void PhysicsWorld::Reactivate(Collider& c) {
@@ -953,7 +1025,7 @@ void PhysicsWorld::Reactivate(Collider& c) {
     if (!c.needsBuild && impl->Own(c) && NearestBody(c) == c.body)
         ApplyPresence(c);
     else
-        structureDirty = true;
+        Recheck(c);
 }
 
 void PhysicsWorld::Deactivate(Rigidbody& b) {
@@ -965,7 +1037,8 @@ void PhysicsWorld::Deactivate(Rigidbody& b) {
 void PhysicsWorld::Reactivate(Rigidbody& b) {
     b.inactive = false;
     --impl->inactive;
-    structureDirty = true;  // its colliders may have changed while it was off
+    // Its colliders switched off on their own while it was off leave it now.
+    for (Collider* c : b.attached) Recheck(*c);
     ApplyPresence(b);
 }
 

@@ -126,6 +126,13 @@ private:
     void Remove(CharacterJoint& j);
     /// Builds what was added or changed since the last call; cheap when nothing did.
     void SyncStructure();
+    // What the next structure sync looks at: a collider whose place (own object, part of a body, or
+    // none) may have changed, a body to build, a joint still to build.
+    void Recheck(Collider& c);
+    void NeedsBuild(Rigidbody& b);
+    void WaitToBuild(CharacterJoint& j);
+    /// Moves a collider to another body's list of attached colliders.
+    static void SetBody(Collider& c, Rigidbody* body);
     // The setters' way in: new settings, applied before anything reads the objects.
     void Redefine(Collider& c, const ColliderDef& def);
     void Redefine(CharacterJoint& j, const JointDef& def, bool rebuild);

@@ -124,8 +124,10 @@ private:
     bool parked = false;                  // the Bullet body is parked (not simulated, or switched off)
     bool live = false;                    // in the world's list of the bodies it keeps in step
     std::vector<CharacterJoint*> joints;  // built joints that hold this body
+    std::vector<Collider*> attached;      // the colliders whose nearest body this is, as last resolved
     bool InWorld() const { return simulated && !inactive; }
     bool needsBuild = true;
+    int pendingAt = -1;  // place in the world's list of bodies to build at its next structure sync
 };
 
 }  // namespace Gv

@@ -227,5 +227,88 @@ TEST_F(PhysicsTest, ShapeSettersHoldForTheNextQuery) {
     EXPECT_TRUE(world().Raycast({1.5f, 10, 0}, {0, -1, 0}, hit));
 }
 
+TEST_F(PhysicsTest, AColliderJoinsTheBodyItNowBelongsToHoweverThatCameAbout) {
+    // A crate body with two boxes A and B below it, and a loose box beside it. Each way of changing
+    // which body a collider belongs to shows at the next query: in the collider's answer (asked of
+    // colliders switched on) and in the body's shape.
+    struct Scene {
+        SceneObject *crate, *loose;
+        Rigidbody* body;
+        Collider *a, *b;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(PhysicsWorld&, Scene&)> change;
+        bool aInCrate, bInCrate, looseInCrate;
+    };
+    const Case cases[] = {
+        {"the loose box moved under the crate", [](PhysicsWorld&, Scene& s) { s.loose->SetParent(s.crate); },
+         true, true, true},
+        {"B moved out from under the crate",
+         [](PhysicsWorld&, Scene& s) { s.b->Object().SetParent(nullptr); }, true, false, false},
+        {"B switched off while the crate was off, then the crate on",
+         [](PhysicsWorld& w, Scene& s) {
+             s.crate->SetActive(false);
+             s.b->SetEnabled(false);
+             w.SyncTransforms();
+             s.crate->SetActive(true);
+         },
+         true, false, false},
+        {"the crate's body switched off on its own",
+         [](PhysicsWorld&, Scene& s) { s.body->SetEnabled(false); }, false, false, false},
+        {"the crate's body switched off and on again",
+         [](PhysicsWorld& w, Scene& s) {
+             s.body->SetEnabled(false);
+             w.SyncTransforms();
+             s.body->SetEnabled(true);
+         },
+         true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.crate = t.Create("Crate");
+        s.crate->SetPosition({0, 5, 0});
+        SceneObject* a = t.Create("A", s.crate);
+        a->SetLocalPosition({-1, 0, 0});
+        s.a = a->AddComponent<BoxCollider>();
+        SceneObject* b = t.Create("B", s.crate);
+        b->SetLocalPosition({1, 0, 0});
+        s.b = b->AddComponent<BoxCollider>();
+        s.body = s.crate->AddComponent<Rigidbody>();
+        s.body->SetUseGravity(false);
+        s.loose = t.Create("Loose");
+        s.loose->SetPosition({4, 5, 0});
+        Collider* loose = s.loose->AddComponent<BoxCollider>();
+        t.Step(0.02f);
+        ASSERT_EQ(s.a->AttachedRigidbody(), s.body);
+
+        c.change(world(), s);
+        Rigidbody* none = nullptr;
+        EXPECT_EQ(s.a->AttachedRigidbody(), c.aInCrate ? s.body : none);
+        if (s.b->Enabled()) {
+            EXPECT_EQ(s.b->AttachedRigidbody(), c.bInCrate ? s.body : none);
+        }
+        EXPECT_EQ(loose->AttachedRigidbody(), c.looseInCrate ? s.body : none);
+        const int inCrate = c.aInCrate + c.bInCrate + c.looseInCrate;
+        if (inCrate > 0) {
+            const btCollisionShape* shape = world().Body(s.body->WorldId()).getCollisionShape();
+            EXPECT_EQ(
+                shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes() : 1,
+                inCrate);
+        }
+        // What is not in the crate stands alone, in queries as a collider of no body.
+        RaycastHit hit;
+        ASSERT_TRUE(world().Raycast({4, 10, 0}, {0, -1, 0}, hit));
+        EXPECT_EQ(hit.collider.Get(), loose);
+        EXPECT_EQ(hit.rigidbody.Get(), c.looseInCrate ? s.body : none);
+        t.Step(0.02f);
+        std::vector<SceneObject*> roots;
+        for (SceneObject* o : {s.crate, s.loose, b})
+            if (!o->Parent()) roots.push_back(o);
+        for (SceneObject* o : roots) t.engine().DestroyImmediate(o);
+    }
+}
+
 }  // namespace
 }  // namespace Gv::Tests
