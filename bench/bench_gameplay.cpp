@@ -364,6 +364,8 @@ struct Floor {
         if (runningPoses.empty() || runningPoses[0].size() != shapes.size()) std::abort();  // nobody runs
         world.setForceUpdateAllAabbs(false);
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        const Vector3 g = PhysicsWorld::Of(s.engine).Gravity();
+        world.setGravity(btVector3(g.x, g.y, g.z));  // the engine's: Bullet's own default is 10
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.1f, 0)));
         world.addRigidBody(&ground);
         blast.setCollisionShape(&blastShape);
