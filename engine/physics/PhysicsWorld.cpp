@@ -868,8 +868,7 @@ void PhysicsWorld::SyncStructure() {
             return a->depth != b->depth ? a->depth < b->depth : a->listIndex < b->listIndex;
         });
         for (size_t i = 0; i < m.bodies.size(); ++i) m.bodies[i]->listIndex = static_cast<int>(i);
-        std::sort(m.liveBodies.begin(), m.liveBodies.end(),
-                  [](Rigidbody* a, Rigidbody* b) { return a->listIndex < b->listIndex; });
+        Impl::SortByListIndex(m.liveBodies);
     }
     m.ReserveForContents();
     // Building sets the structure dirty as it goes; everything is built now.
@@ -986,7 +985,7 @@ void PhysicsWorld::ApplyPresence(Rigidbody& b) {
 }
 
 void PhysicsWorld::ApplyPresence(Collider& c) {
-    if (c.inactive == c.parked) return;  // the structure sync asks every collider: no slot read then
+    if (c.inactive == c.parked) return;  // nothing to do: the slot is not read
     btCollisionObject* o = impl->Own(c);
     if (!o) return;
     if (c.inactive) {

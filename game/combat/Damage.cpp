@@ -31,9 +31,7 @@ public:
     ITakesDamage* Find(const Gv::SceneObject& o) {
         auto at = Position(o);
         if (at != known.end() && at->first == &o) return at->second;
-        ITakesDamage* r = nullptr;
-        for (const auto& c : o.Components())
-            if ((r = dynamic_cast<ITakesDamage*>(c.get()))) break;
+        ITakesDamage* r = o.GetComponent<ITakesDamage>();
         if (!r && o.Parent()) r = Find(*o.Parent());
         known.insert(Position(o), {&o, r});  // the parent's entry may have moved this one's place
         return r;
